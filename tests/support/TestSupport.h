@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Shared by the core tests: where the real camera files are, and scratch folders.
+namespace testsupport {
+
+std::string samplesDir();                  // "../shared/samples" as seen from the build, with "/"
+std::vector<std::string> sampleJpegs();    // full paths of every *.jpg there, sorted
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+// A fresh folder under the test's temporary GLIMMET_HOME, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }   // ends with "/"
+    std::string file(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+} // namespace testsupport
