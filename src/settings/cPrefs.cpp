@@ -1,0 +1,7 @@
+#include "settings/cPrefs.h"
+
+cPrefs& Prefs()
+{
+    static cPrefs prefs;
+    return prefs;
+}
