@@ -1,6 +1,6 @@
 #pragma once
 #include "common/UserMessage.h"
-#include "image/ImageFileIO.h"
+#include "common/MappedFile.h"
 #include "image/cDIBSection.h"
 
 #include <cstdint>

@@ -4,9 +4,11 @@
 
 #include "common/cTraceLog.h"
 #include "image/EmbeddedThumbnail.h"
-#include "image/ImageFileIO.h"
+#include "common/AtomicFile.h"
 #include "image/JpegCodec.h"
+#include "metadata/JpegSegments.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -260,7 +262,10 @@ bool cJPG::Save()
     }
     // The new file replaces the old one only once it is complete, so a failed save leaves
     // the photo as it was.
-    if (errorNumber == 0) errorNumber = ReplaceFileContents(FileName_, jpeg, errorText);
+    if (errorNumber == 0) {
+        errorNumber = AtomicWriteFile(FileName_, AsBytes(jpeg));
+        if (errorNumber != 0) errorText = std::strerror(errorNumber);
+    }
     if (errorNumber != 0) {
         message("Error: " + std::to_string(errorNumber) + "\r\n" + errorText + "\r\n" +
                 "Sorry!  Failed to save to JPG");

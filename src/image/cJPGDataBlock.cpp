@@ -2,7 +2,7 @@
 // out, and splicing them into a file that lost them.
 #include "image/cJPG.h"
 
-#include "image/ImageFileIO.h"
+#include "metadata/JpegSegments.h"
 
 #include <cstring>
 
@@ -45,11 +45,15 @@ bool cJPG::ExtractImageDataBlock()
 {
     CommentBlocks_.assign(1, std::string());
     ImageDataBlock_.clear();
-    MappedFile file(FileName_);
-    if (file.bytes().empty()) return false;
+    UserMessage msg;
+    const std::string file = ReadFileToString(FileName_, &msg);
+    if (file.empty()) {
+        if (!msg.empty()) message(msg.text, msg.title);
+        return false;
+    }
     bool found = false;
     walkSegments(
-        file.bytes(), [](uint8_t c) { return isApp(c) || c == 0xFE || c == 0xDB || c == 0xC4; },
+        AsBytes(file), [](uint8_t c) { return isApp(c) || c == 0xFE || c == 0xDB || c == 0xC4; },
         [&](const Segment& s) {
             if (isExif(s) || s.code == 0xEC) {   // a later one replaces an earlier one
                 ImageDataBlock_ = text(s.whole);
@@ -96,11 +100,8 @@ bool cJPG::InsertImageDataBlock()
     // Right after the start-of-image marker: the data block, then the first comment.
     if (CommentBlocks_.size() >= 2) bytes.insert(2, CommentBlocks_[1]);
     bytes.insert(2, ImageDataBlock_);
-    std::string errorText;
-    const int err = ReplaceFileContents(FileName_, bytes, errorText);
-    if (err != 0) {
-        message(errorText, "InsertImageDataBlock Error #" + std::to_string(err));
-        return false;
-    }
-    return true;
+    UserMessage msg;
+    const bool written = WriteStringToFile(bytes, FileName_, &msg);
+    if (!written && !msg.empty()) message(msg.text, msg.title);
+    return written;
 }
