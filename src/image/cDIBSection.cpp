@@ -2,10 +2,7 @@
 
 #include "common/cTraceLog.h"
 #include "image/PaintTarget.h"
-#if __has_include("image/ResampleLib.h")
 #include "image/ResampleLib.h"
-#define HAVE_RESAMPLELIB 1
-#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -78,7 +75,6 @@ int cDIBSection::StretchPicture(const std::string& windowName, int destWidth, in
     return result;
 }
 
-#ifdef HAVE_RESAMPLELIB
 // ---- operations ---------------------------------------------------------------------------
 
 namespace {
@@ -254,4 +250,3 @@ int cDIBSection::findHotPixels(int32_t* hotPixelInfoArray, int threshold, int Nu
     return lib->findHotPixels(DIBSectionBitsPtr(), hotPixelInfoArray, BytesPerScanLine(), height_,
                               threshold, NumberToFind);
 }
-#endif

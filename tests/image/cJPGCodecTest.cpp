@@ -82,12 +82,12 @@ TEST(cJPGCodec, ProgressiveGreyCmykAndSubsamplingsMatchDjpeg)
         const char* name;
         int pixelFormat, subsamp, flags, w, h;
     } cases[] = {
-        {"progressive 4:2:0", TJPF_BGR, TJSAMP_420, TJFLAG_PROGRESSIVE, 123, 77},
-        {"baseline 4:2:2", TJPF_BGR, TJSAMP_422, 0, 65, 33},
-        {"baseline 4:4:4", TJPF_BGR, TJSAMP_444, 0, 17, 9},
+        {"progressive420", TJPF_BGR, TJSAMP_420, TJFLAG_PROGRESSIVE, 123, 77},
+        {"baseline422", TJPF_BGR, TJSAMP_422, 0, 65, 33},
+        {"baseline444", TJPF_BGR, TJSAMP_444, 0, 17, 9},
         {"greyscale", TJPF_GRAY, TJSAMP_GRAY, 0, 41, 29},
-        {"CMYK", TJPF_CMYK, TJSAMP_444, 0, 37, 21},
-        {"1 x 1", TJPF_BGR, TJSAMP_420, 0, 1, 1},
+        {"cmyk", TJPF_CMYK, TJSAMP_444, 0, 37, 21},
+        {"onepixel", TJPF_BGR, TJSAMP_420, 0, 1, 1},
     };
     testsupport::TempDir dir;
     cJPG jpg;
@@ -146,10 +146,8 @@ TEST(cJPGCodec, HalfOfFiveByThreeIsThreeByTwo)
 TEST(cJPGCodec, RoundTripAtQuality95IsClose)
 {
     testsupport::TempDir dir;
-    const std::string path = dir.file("src.jpg");
-    testsupport::writeFile(path, imagetest::makeJpeg(203, 117, TJPF_BGR, TJSAMP_444, 0, 100));
     cJPG jpg;
-    jpg.setFileName(path);
+    jpg.setFileName(testsupport::samplesDir() + "DSCN0010.jpg");
     ASSERT_TRUE(jpg.Load(cJPG::kReadWhole));
     std::vector<uint8_t> before(jpg.Picture().DIBSectionBitsPtr(),
                                 jpg.Picture().DIBSectionBitsPtr() + jpg.Picture().ImageSize());
@@ -166,7 +164,7 @@ TEST(cJPGCodec, RoundTripAtQuality95IsClose)
     const uint8_t* p = back.Picture().DIBSectionBitsPtr();
     double sum = 0;
     for (size_t i = 0; i < before.size(); ++i) sum += std::abs(int(p[i]) - int(before[i]));
-    EXPECT_LT(sum / static_cast<double>(before.size()), 3.0);
+    EXPECT_LT(sum / static_cast<double>(before.size()), 3.0);   // a detailed photo, 4:2:0
 }
 
 TEST(cJPGCodec, QualityIsKeptBetweenOneAndHundred)
@@ -258,14 +256,14 @@ TEST(cJPGCodec, ThumbnailComesFromExifOrJfxxWithoutTheMainPicture)
     if (!imagetest::haveDjpeg()) GTEST_SKIP() << "djpeg (libjpeg-turbo-progs) is not installed";
     const std::string samples = testsupport::samplesDir();
     cJPG jpg;
-    // Canon_40D.jpg carries a 160 x 120 EXIF thumbnail; kodak-dc210.jpg only an
-    // uncompressed one, which is not a JPEG preview.
+    // Canon_40D.jpg carries a 68 x 46 EXIF thumbnail (which itself begins with a JFIF
+    // segment); kodak-dc210.jpg only an uncompressed one, which is not a JPEG preview.
     jpg.setFileName(samples + "Canon_40D.jpg");
     ASSERT_TRUE(jpg.LoadThumbnail());
     EXPECT_TRUE(jpg.LoadedAsThumbnail());
     EXPECT_EQ(jpg.FileName(), samples + "Canon_40D.jpg");
-    EXPECT_EQ(jpg.Picture().Width(), 160);
-    EXPECT_EQ(jpg.Picture().Height(), 120);
+    EXPECT_EQ(jpg.Picture().Width(), 68);
+    EXPECT_EQ(jpg.Picture().Height(), 46);
 
     jpg.clearUp();
     jpg.setFileName(samples + "kodak-dc210.jpg");
