@@ -27,18 +27,3 @@ bool numberFromText(const std::string& text, double& out)
     out = v;
     return true;
 }
-
-std::string hexWithMask(unsigned long long number, const std::string& mask)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%llX", number);
-    std::string hex = buf;
-    if (mask.size() <= hex.size()) return hex;
-    std::string pad;
-    for (size_t i = 0; i < mask.size() - hex.size(); ++i) {
-        char c = mask[i];
-        if (c == '#') continue;
-        pad += c;
-    }
-    return pad + hex;
-}

@@ -1,6 +1,9 @@
 #include "metadata/EXIFReader.h"
 
+#include "common/TextFunctions.h"
 #include "common/cTraceLog.h"
+#include "metadata/ByteCursor.h"
+#include "metadata/JpegSegments.h"
 #include "metadata/EXIFNumbers.h"
 
 #include <algorithm>
@@ -22,24 +25,33 @@ constexpr long kFailedIFDHeaders = -2147221503;
 // writes more than a few hundred entries, so reading stops quietly here.
 constexpr size_t kMaxRows = 4096;
 
-// Checked reads over the bytes read from the file: the offset is tested first, then the
-// length against the bytes that remain, so no sum can wrap.
+// Reads through the checked cursor; positions computed from file offsets can be anything,
+// negative ones included.
 bool readUnsigned(std::span<const uint8_t> b, int64_t off, int len, bool big, uint64_t& out)
 {
-    if (off < 0 || static_cast<uint64_t>(off) >= b.size() ||
-        static_cast<uint64_t>(len) > b.size() - static_cast<uint64_t>(off))
-        return false;
-    const uint8_t* p = b.data() + off;
-    uint64_t v = 0;
-    for (int i = 0; i < len; ++i) v = (v << 8) | p[big ? i : len - 1 - i];
-    out = v;
+    if (off < 0) return false;
+    ByteCursor c(b);
+    const size_t at = static_cast<size_t>(off);
+    const ByteOrder order = big ? ByteOrder::Big : ByteOrder::Little;
+    if (len == 1) {
+        uint8_t v;
+        if (!c.get8(at, v)) return false;
+        out = v;
+    } else if (len == 2) {
+        uint16_t v;
+        if (!c.get16(at, order, v)) return false;
+        out = v;
+    } else {
+        uint32_t v;
+        if (!c.get32(at, order, v)) return false;
+        out = v;
+    }
     return true;
 }
 
 bool rangeInside(std::span<const uint8_t> b, int64_t off, uint64_t len)
 {
-    return off >= 0 && static_cast<uint64_t>(off) <= b.size() &&
-           len <= b.size() - static_cast<uint64_t>(off);
+    return off >= 0 && len <= SIZE_MAX && ByteCursor(b).has(static_cast<size_t>(off), len);
 }
 
 unsigned unitSize(uint32_t type)
@@ -57,11 +69,6 @@ unsigned unitSize(uint32_t type)
 std::string signedText(long long v)
 {
     return v >= 0 ? " " + std::to_string(v) : std::to_string(v);
-}
-
-std::string hexText(uint64_t v)
-{
-    return hexWithMask(v, "");
 }
 
 std::string ifdNameFor(int ifdNumber)
@@ -134,32 +141,6 @@ TagValues readValues(std::span<const uint8_t> b, const TagRow& row, size_t maxVa
     return out;
 }
 
-// The pixel size from the start-of-frame headers at the head of the bytes; 0 x 0 when the
-// walk runs off the end or a size does not fit 16 bits.
-void jpegDimensions(std::span<const uint8_t> b, int& width, int& height)
-{
-    width = height = 0;
-    uint64_t w = 0, h = 0;
-    int64_t p = 2;
-    for (int n = 0; n < 100; ++n) {
-        uint64_t ff, code, len, fh, fw;
-        if (!readUnsigned(b, p, 1, true, ff)) return;
-        if (ff != 0xFF) break;
-        if (!readUnsigned(b, p + 1, 1, true, code)) return;
-        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
-            if (!readUnsigned(b, p + 5, 2, true, fh) || !readUnsigned(b, p + 7, 2, true, fw))
-                return;
-            h = std::max(h, fh);
-            w = std::max(w, fw);
-            if (h > 32767 || w > 32767) return;
-        }
-        if (!readUnsigned(b, p + 2, 2, true, len)) return;
-        p += static_cast<int64_t>(len) + 2;
-    }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-}
-
 int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
 {
     auto it = std::search(b.begin(), b.end(), what, what + len,
@@ -169,7 +150,7 @@ int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
 
 std::string trimmedModel(const std::string& v)
 {
-    std::string s = v.substr(0, v.find('\0'));
+    std::string s = trimNull(v);
     size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
@@ -391,7 +372,10 @@ void EXIFDirectoryReader::run()
     t.thumbnailStart = thumb < 0 ? 0 : thumb + 1;
     const int64_t eoi = findBytes(b_, "\xFF\xD9", 2);
     t.thumbnailEnd = (eoi < 0 ? 0 : eoi + 1) + 2;
-    jpegDimensions(b_, t.width, t.height);
+    int16_t width = 0, height = 0;
+    GetJPEGDimensions(b_, width, height);
+    t.width = width;
+    t.height = height;
 
     int64_t start;
     if (readSubIFDOffset(34665, start)) ReadIFDHeaders(start, -1, big_);
@@ -460,13 +444,13 @@ void EXIFDirectoryReader::buildDump()
         }
         const std::string name = TagName(r.tag, r.ifdName, d_.cameraModel_);
         if (log_)
-            log(std::to_string(i) + " Printing data for tag " + hexText(r.tag) + ": " + name +
-                " @ " + hexText(static_cast<uint64_t>(r.entryPos)));
-        out += hexWithMask(r.tag, "0x0000");
+            log(std::to_string(i) + " Printing data for tag " + formatHex(r.tag) + ": " + name +
+                " @ " + formatHex(r.entryPos));
+        out += formatHex(r.tag, "0x0000");
         out += "  ";
-        out += hexWithMask(static_cast<uint64_t>(r.entryPos), "0x0000");
+        out += formatHex(r.entryPos, "0x0000");
         out += "  ";
-        out += hexWithMask(static_cast<uint64_t>(r.dataPos), "0x0000");
+        out += formatHex(r.dataPos, "0x0000");
         out += '\t';
         out += name;
         out += " = ";
@@ -480,9 +464,7 @@ void EXIFDirectoryReader::buildDump()
                 // Anything but a number (a "Read Error", a text-typed note) is shown as it
                 // is rather than failing the whole table.
                 if (numberFromText(values[k], v) && v == static_cast<long long>(v))
-                    out += hexWithMask(v < 0 ? static_cast<uint32_t>(static_cast<int64_t>(v))
-                                             : static_cast<uint64_t>(v),
-                                       "00");
+                    out += formatHex(static_cast<int64_t>(v), "00");
                 else
                     out += values[k];
             }

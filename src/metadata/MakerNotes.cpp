@@ -1,5 +1,6 @@
 #include "metadata/MakerNotes.h"
 
+#include "metadata/ByteCursor.h"
 #include "metadata/EXIFNumbers.h"
 #include "metadata/EXIFReader.h"
 
@@ -142,16 +143,12 @@ constexpr NameRow kNames[] = {
 
 bool readNumber(std::span<const uint8_t> b, int64_t off, int len, bool big, uint32_t& out)
 {
-    if (off < 0 || static_cast<uint64_t>(off) >= b.size() ||
-        static_cast<uint64_t>(len) > b.size() - static_cast<uint64_t>(off))
-        return false;
-    uint32_t v = 0;
-    for (int i = 0; i < len; ++i) {
-        uint32_t byte = b[static_cast<size_t>(off) + (big ? i : len - 1 - i)];
-        v = (v << 8) | byte;
-    }
-    out = v;
-    return true;
+    if (off < 0) return false;
+    ByteCursor c(b);
+    const ByteOrder order = big ? ByteOrder::Big : ByteOrder::Little;
+    const size_t at = static_cast<size_t>(off);
+    out = len == 1 ? c.u8(at) : len == 2 ? c.u16(at, order) : c.u32(at, order);
+    return c.ok();
 }
 
 // A value as a whole number; missing or non-numeric values leave their setting out.
