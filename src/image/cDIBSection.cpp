@@ -1,18 +1,12 @@
 #include "image/cDIBSection.h"
 
+#include "common/cHourGlass.h"
 #include "common/cTraceLog.h"
 #include "image/PaintTarget.h"
 #include "image/ResampleLib.h"
 
 #include <cmath>
 #include <cstdlib>
-
-// The wait cursor arrives with the shared helpers; until then it is a no-op guard.
-namespace {
-struct cHourGlass {
-    cHourGlass() {}
-};
-} // namespace
 
 void cDIBSection::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 

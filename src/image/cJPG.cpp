@@ -1,6 +1,8 @@
 // cJPG: properties, painting, the operations with their one-step undo, and resetting.
 #include "image/cJPG.h"
 
+#include "common/FileFunctions.h"
+#include "common/JobHost.h"
 #include "common/cTraceLog.h"
 #include "image/JpegCodec.h"
 #include "image/PaintTarget.h"
@@ -13,26 +15,21 @@ namespace {
 // Halves go to the even neighbour, as every integer conversion of the program does.
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-bool isValidFileName(const std::string& name)
-{
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') return false;
-        if (c == ':' && i >= 2) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 cJPG::cJPG() = default;
 
 cJPG::~cJPG() = default;
 
-void cJPG::message(const std::string& text, const std::string& title)
+void cJPG::message(const std::string& text, const std::string& title, MsgIcon icon)
 {
     lastMessage_ = UserMessage{title, text};
-    if (sink_) sink_(lastMessage_);
+    if (sink_) sink_(lastMessage_, icon);
+}
+
+void cJPG::setMessageHost(JobHost& host)
+{
+    sink_ = [&host](const UserMessage& m, MsgIcon icon) { host.showMessage(m, icon); };
 }
 
 void cJPG::setFileName(const std::string& v)
@@ -42,8 +39,7 @@ void cJPG::setFileName(const std::string& v)
         return;
     }
     FileName_ = v;
-    const auto slash = v.rfind('/');
-    if (slash != std::string::npos) FileTitle_ = v.substr(slash + 1);
+    if (v.find('/') != std::string::npos) FileTitle_ = fileNamePart(v);
     else LongName_ = v;
 }
 

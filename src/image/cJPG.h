@@ -1,4 +1,5 @@
 #pragma once
+#include "common/JobHost.h"
 #include "common/UserMessage.h"
 #include "common/MappedFile.h"
 #include "image/cDIBSection.h"
@@ -34,7 +35,9 @@ public:
 
     // Where the message boxes of this object go (the windows show them, tests record them).
     // Without a sink, messages are only kept in LastMessage().
-    void setMessageSink(std::function<void(const UserMessage&)> sink) { sink_ = std::move(sink); }
+    using MessageSink = std::function<void(const UserMessage&, MsgIcon)>;
+    void setMessageSink(MessageSink sink) { sink_ = std::move(sink); }
+    void setMessageHost(JobHost& host);   // shown by host.showMessage
     const UserMessage& LastMessage() const { return lastMessage_; }
 
     // ---- codec -------------------------------------------------------------------------
@@ -126,7 +129,7 @@ public:
     bool InsertImageDataBlock();
 
 private:
-    void message(const std::string& text, const std::string& title = {});
+    void message(const std::string& text, const std::string& title = {}, MsgIcon icon = MsgIcon::None);
     bool createImageBuffer(int lWidth, int lHeight);
     bool readImage(int mode);
     bool readParameters(const std::string& bytesSource);
@@ -166,6 +169,6 @@ private:
     std::string ImageDataBlock_;
     std::vector<std::string> CommentBlocks_{std::string()};
 
-    std::function<void(const UserMessage&)> sink_;
+    MessageSink sink_;
     UserMessage lastMessage_;
 };

@@ -46,7 +46,7 @@ bool cJPG::InitJPGPropsStruct()
     if (InitCount_ >= 1) return true;
     codec_ = std::make_unique<jpegcodec::Codec>(jpegcodec::Codec::Kind::Decompress);
     if (!codec_->valid()) {
-        message("Failed to initialize the IJL library");
+        message("Failed to initialize the IJL library", {}, MsgIcon::Exclamation);
         FreeJPGPropsStruct();
         codec_.reset();
         return false;
@@ -93,7 +93,7 @@ bool cJPG::PopulateData()
         TraceLog().LogPrint("Reading " + FileName_ + ": " +
                             (bytes.empty() ? std::string("cannot read the file") : codec_->errorText()));
     FreeJPGPropsStruct();
-    message("Failed to read JPG parameters \r\nIJL returned: -1");
+    message("Failed to read JPG parameters \r\nIJL returned: -1", {}, MsgIcon::Exclamation);
     return false;
 }
 
@@ -141,7 +141,8 @@ bool cJPG::createImageBuffer(int lWidth, int lHeight)
 {
     if (pic_->Create(lWidth, lHeight)) return true;
     message("Cannot create DIB Section.  This error is often caused by a lack of available resources "
-            "on your computer.  Reboot your computer to free up resources.");
+            "on your computer.  Reboot your computer to free up resources.",
+            {}, MsgIcon::Exclamation);
     FreeJPGPropsStruct();
     return false;
 }
@@ -268,7 +269,8 @@ bool cJPG::Save()
     }
     if (errorNumber != 0) {
         message("Error: " + std::to_string(errorNumber) + "\r\n" + errorText + "\r\n" +
-                "Sorry!  Failed to save to JPG");
+                "Sorry!  Failed to save to JPG",
+                {}, MsgIcon::Exclamation);
         FreeJPGPropsStruct();
         return false;
     }

@@ -194,7 +194,7 @@ TEST(cJPGCodec, FailuresGiveTheirMessages)
     testsupport::TempDir dir;
     cJPG jpg;
     std::vector<UserMessage> shown;
-    jpg.setMessageSink([&](const UserMessage& m) { shown.push_back(m); });
+    jpg.setMessageSink([&](const UserMessage& m, MsgIcon) { shown.push_back(m); });
 
     EXPECT_FALSE(jpg.PopulateData());
     EXPECT_EQ(shown.back().text, "unspecified filename error");
