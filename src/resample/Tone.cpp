@@ -9,10 +9,21 @@ namespace rs {
 
 namespace {
 
+// Eight bytes per step through one 64-bit load and store: table look-ups do not vectorise
+// (the compiler's emulated gathers are slower than this), but this keeps the load and store
+// ports free for the look-ups.
 void mapRun(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* table,
             size_t n)
 {
-    for (size_t i = 0; i < n; ++i) dst[i] = table[src[i]];
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        memcpy(&w, src + i, 8);
+        uint64_t o = 0;
+        for (int k = 0; k < 8; ++k) o |= static_cast<uint64_t>(table[(w >> (8 * k)) & 0xff]) << (8 * k);
+        memcpy(dst + i, &o, 8);
+    }
+    for (; i < n; ++i) dst[i] = table[src[i]];
 }
 
 void mapChannel(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* table,
@@ -52,9 +63,23 @@ extern "C" int32_t Brighten(const rsByte* src, rsByte* dst, float gain, int32_t 
 extern "C" int32_t BrightenAdditive(const rsByte* src, rsByte* dst, int32_t amount,
                                     int32_t stride, int32_t height, int32_t channel)
 {
+    // The table would be min(max(i + amount, 0), 255): a saturating add, which the compiler
+    // vectorises when written out for the all-channels case.
+    const int32_t a = amount < -256 ? -256 : (amount > 256 ? 256 : amount);
+    const size_t S = static_cast<size_t>(stride), H = static_cast<size_t>(height);
+    if (allChannels(channel)) {
+        const uint8_t* __restrict in = src;
+        uint8_t* __restrict out = dst;
+        const size_t n = S * H;
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t v = in[i] + a;
+            out[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+        return 1;
+    }
     uint8_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = trimTrunc(static_cast<double>(i) + amount);
-    mapRows(src, dst, table, static_cast<size_t>(stride), static_cast<size_t>(height), channel);
+    for (int i = 0; i < 256; ++i) table[i] = trim(i + a);
+    mapRows(src, dst, table, S, H, channel);
     return 1;
 }
 

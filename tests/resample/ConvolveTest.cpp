@@ -93,8 +93,9 @@ TEST(ResampleConvolve, FilterMatchesThePerByteFormOnEveryPadHeightAndChannel)
 {
     const std::vector<std::vector<int32_t>> kernels = {
         {1, 2, 1, 2, 4, 2, 1, 2, 1}, {0, -1, 0, -1, 5, -1, 0, -1, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9},
-        {-3, 0, 7, 0, 0, 0, 2, 0, -1}};
-    const float divisors[] = {16.0f, 1.0f, 7.5f, -3.0f};
+        {-3, 0, 7, 0, 0, 0, 2, 0, -1},
+        {2000, -1, 0, 3, -2000, 1, 0, 0, 1}};   // products too large for the packed tables
+    const float divisors[] = {16.0f, 1.0f, 7.5f, -3.0f, 1.0f};
     for (size_t k = 0; k < kernels.size(); ++k)
         for (int width = 1; width <= 17; ++width)
             for (int height : {1, 2, 3, 4, 7})
