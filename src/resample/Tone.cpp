@@ -129,6 +129,17 @@ extern "C" int32_t ColorAdjust(const rsByte* src, rsByte* dst, int32_t blueShift
     return 1;
 }
 
+namespace {
+
+inline uint32_t greyOf(const double* wb, const double* wg, const double* wr, const uint8_t* p)
+{
+    // The sum is never negative and passes 255 only by rounding.
+    const int32_t t = static_cast<int32_t>(wb[p[0]] + wg[p[1]] + wr[p[2]]);
+    return static_cast<uint32_t>(t > 255 ? 255 : t);
+}
+
+} // namespace
+
 extern "C" int32_t makeGrey(const rsByte* src, rsByte* dst, int32_t stride, int32_t height)
 {
     // The products are exact per byte value; summing them in the same order per pixel
@@ -144,8 +155,23 @@ extern "C" int32_t makeGrey(const rsByte* src, rsByte* dst, int32_t stride, int3
     for (size_t r = 0; r < static_cast<size_t>(height); ++r) {
         const uint8_t* __restrict in = src + r * s;
         uint8_t* __restrict out = dst + r * s;
-        for (size_t k = 0; k < n; ++k) {
-            const uint8_t g = trimTrunc(wb[in[3 * k]] + wg[in[3 * k + 1]] + wr[in[3 * k + 2]]);
+        size_t k = 0;
+        // Four pixels are written as one 8-byte and one 4-byte store: byte stores, three
+        // per pixel, would be the bottleneck.
+        for (; k + 4 <= n; k += 4) {
+            const uint64_t g0 = greyOf(wb, wg, wr, in + 3 * k);
+            const uint64_t g1 = greyOf(wb, wg, wr, in + 3 * k + 3);
+            const uint64_t g2 = greyOf(wb, wg, wr, in + 3 * k + 6);
+            const uint32_t g3 = greyOf(wb, wg, wr, in + 3 * k + 9);
+            const uint64_t lo = g0 * 0x010101u | (g1 * 0x010101u) << 24 | g2 << 48 | g2 << 56;
+            const uint32_t hi = static_cast<uint32_t>(g2) | (g3 * 0x010101u) << 8;
+            uint8_t bytes[12];
+            for (int b = 0; b < 8; ++b) bytes[b] = static_cast<uint8_t>(lo >> (8 * b));
+            for (int b = 0; b < 4; ++b) bytes[8 + b] = static_cast<uint8_t>(hi >> (8 * b));
+            memcpy(out + 3 * k, bytes, 12);
+        }
+        for (; k < n; ++k) {
+            const uint8_t g = static_cast<uint8_t>(greyOf(wb, wg, wr, in + 3 * k));
             out[3 * k] = g;
             out[3 * k + 1] = g;
             out[3 * k + 2] = g;

@@ -148,9 +148,9 @@ TEST(ResampleTone, DegenerateFactorsGiveBytesNotUndefinedValues)
 
 TEST(ResampleTone, ColorAdjustAndGreyWalkPixelsWithTheirPadRule)
 {
-    // Widths 1..5 give pads 1, 2, 3, 0, 1: a pad of 3 is treated as one more pixel, pads of
+    // Widths 1..4 give pads 1, 2, 3, 0: a pad of 3 is treated as one more pixel, pads of
     // 1 or 2 are left unwritten.
-    for (int width = 1; width <= 5; ++width) {
+    for (int width = 1; width <= 17; ++width) {
         Pixels src(width, 2);
         for (int r = 0; r < 2; ++r)
             for (int i = 0; i < src.stride; ++i) src.data()[r * src.stride + i] = static_cast<uint8_t>(40 + 20 * (i % 3) + r);
