@@ -1,6 +1,7 @@
 #include "metadata/CameraDatabase.h"
 
 #include "common/ProgramDir.h"
+#include "metadata/PhotoCalc.h"
 
 #include <filesystem>
 #include <fstream>
@@ -125,4 +126,22 @@ std::shared_ptr<const CameraDatabase> CurrentCameraDatabase()
 std::string CameraLookup(const std::string& model, const std::string& key)
 {
     return CurrentCameraDatabase()->Lookup(model, key);
+}
+
+FocalReference FocalReferenceFor(const CameraDatabase& db, const std::string& model)
+{
+    FocalReference r;
+    double as = NumericValue(db.Lookup(model, "Actual Focal Length", false));
+    double at = NumericValue(db.Lookup(model, "Equivalent Focal Length", false));
+    if (as > 0.0 && at > 0.0) {
+        r.actual = as;
+        r.equivalent = at;
+        r.estimated = false;
+        return r;
+    }
+    as = NumericValue(db.Get("unknown", "Actual Focal Length"));
+    at = NumericValue(db.Get("unknown", "Equivalent Focal Length"));
+    r.actual = as < 0.1 ? 6.0 : as;
+    r.equivalent = at < 0.1 ? 36.0 : at;
+    return r;
 }

@@ -41,3 +41,13 @@ std::string CameraSectionName(const std::string& model);
 // database..."); other lines are kept. False when the file could not be written.
 bool WriteCameraReference(const std::string& model, const std::string& actual,
                           const std::string& equivalent);
+
+// The reference pair a camera's focal lengths are converted with. A model counts as known
+// only through its own section (or the one without its parenthesised suffix); otherwise the
+// "unknown" section gives the pair (6 mm and 36 mm when it has none) and estimated is set.
+struct FocalReference {
+    double actual = 6.0;
+    double equivalent = 36.0;
+    bool estimated = true;
+};
+FocalReference FocalReferenceFor(const CameraDatabase& db, const std::string& model);

@@ -1,4 +1,7 @@
 #pragma once
+#include "metadata/EXIFTableCompat.h"
+#include "metadata/JpegSegments.h"
+
 #include <array>
 #include <cstdint>
 #include <string>

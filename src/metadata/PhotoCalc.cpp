@@ -5,6 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// A whole number that no longer fits the 32-bit integer the program rounds into makes the
+// conversion fail; the caller then leaves its field empty.
+bool fitsLong(double v) { return std::isfinite(v) && std::fabs(v) <= 2147483647.0; }
+
+} // namespace
+
 double NumericValue(const std::string& text)
 {
     size_t i = 0;
@@ -115,10 +123,6 @@ std::string FieldOfViewText(double focal35, double size)
 
 namespace {
 
-// A whole number that no longer fits the 32-bit integer the program rounds into makes the
-// decoding fail; the caller then leaves its field empty.
-bool fitsLong(double v) { return std::isfinite(v) && std::fabs(v) <= 2147483647.0; }
-
 struct Bracket { double lower, upper; };
 
 } // namespace
@@ -165,4 +169,36 @@ std::string APEXApertureText(double av, bool smartDecode)
     double lo = std::pow(2.0, n / 2.0), hi = std::pow(2.0, (n + 1.0) / 2.0);
     double value = b.lower + (std::pow(2.0, av / 2.0) - lo) / (hi - lo) * (b.upper - b.lower);
     return "F" + NumberText(RoundEven(10.0 * value) * 0.1);
+}
+
+std::string ExposureTimeText(const std::string& v)
+{
+    if (v.rfind("1/", 0) == 0) return v;
+    double t = RationalValue(v);
+    if (t <= 0.0) return "";
+    if (t < 1.0) {
+        double r = RoundEven(1.0 / static_cast<float>(t));
+        return fitsLong(r) ? "1/" + SignedNumberText(r) : "";
+    }
+    double r = RoundEven(10.0 * t);
+    return fitsLong(r) ? NumberText(r * 0.1) : "";
+}
+
+std::string FNumberText(const std::string& v)
+{
+    return "F" + NumberText(RationalValue(v), 7);
+}
+
+double ConverterFactor(const std::string& lensText)
+{
+    std::string s = lensText.substr(0, lensText.find('\0'));
+    size_t b = s.find_first_not_of(' ');
+    size_t e = s.find_last_not_of(' ');
+    s = b == std::string::npos ? "" : s.substr(b, e - b + 1);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (s == "TELEPHOTO 1") return 2.0;
+    if (s == "TELEPHOTO 2") return 3.0;
+    if (s == "WIDE ADAPTER") return 0.6316;
+    return 1.0;
 }

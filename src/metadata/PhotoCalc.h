@@ -40,3 +40,12 @@ std::string FieldOfViewText(double focal35, double size);
 // the speed printed on the dial instead of a computed 1/244.
 std::string APEXShutterText(double tv, bool smartDecode);
 std::string APEXApertureText(double av, bool smartDecode);
+
+// EXIF ExposureTime (a rational text) as the shutter text: "1/250" as it is, 10/2500 as
+// "1/ 250", 2/1 as "2"; "" when it cannot be a time.
+std::string ExposureTimeText(const std::string& rational);
+// EXIF FNumber as "F2.8".
+std::string FNumberText(const std::string& rational);
+// A converter lens named in the Nikon maker note: "TELEPHOTO 1" 2, "TELEPHOTO 2" 3,
+// "WIDE ADAPTER" 0.6316, anything else 1 (letter case ignored; cut at NUL, trimmed).
+double ConverterFactor(const std::string& lensText);
