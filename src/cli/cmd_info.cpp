@@ -88,11 +88,7 @@ void printRecord(const ImageInfo& i)
         txt(name.c_str(), i.customValues[k]);
     }
     txt("exifText", i.exifText);
-#if GLIMMET_HAVE_EXIF_READER
     num("exifTable", i.exifTable.notExif ? 0 : static_cast<long long>(i.exifTable.rows.size()));
-#else
-    num("exifTable", 0);
-#endif
     txt("evBias", i.evBias);
     txt("metering", i.metering);
     txt("iso", i.iso);

@@ -1,5 +1,6 @@
 #include "metadata/CameraDatabase.h"
 
+#include "common/ProfileFile.h"
 #include "common/ProgramDir.h"
 #include "metadata/PhotoCalc.h"
 
@@ -144,4 +145,14 @@ FocalReference FocalReferenceFor(const CameraDatabase& db, const std::string& mo
     r.actual = as < 0.1 ? 6.0 : as;
     r.equivalent = at < 0.1 ? 36.0 : at;
     return r;
+}
+
+bool WriteCameraReference(const std::string& model, const std::string& actual,
+                          const std::string& equivalent)
+{
+    ProfileFile profile(CameraDatabasePath());
+    std::string section = CameraSectionName(model);
+    profile.set(section, "Actual Focal Length", actual);
+    profile.set(section, "Equivalent Focal Length", equivalent);
+    return profile.save() == 0;
 }

@@ -124,7 +124,6 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
     x = 2;
 
     bool isEXIF = false;
-#if GLIMMET_HAVE_EXIF_READER
     EXIFData exif = GetEXIFData(bytes);
     if (messages)
         for (const UserMessage& m : exif.messages()) messages->push_back(m);
@@ -138,9 +137,6 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
         info.imageWidth = exif.Table().width;
         MapEXIFToInfo(info, exif, options, cameras);
     }
-#else
-    (void)cameras;
-#endif
     if (!isEXIF) readNonEXIF(info, bytes, options, x);
 
     x = 18;

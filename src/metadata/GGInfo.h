@@ -21,12 +21,10 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
                           const CameraDatabase& cameras,
                           std::vector<UserMessage>* messages = nullptr);
 
-#if GLIMMET_HAVE_EXIF_READER
 // Fills the EXIF-derived fields of info from the reader's table (GGInfo's EXIF branch).
 // imageWidth/imageHeight must be set already (the fields of view depend on them).
 void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& options,
                    const CameraDatabase& cameras);
-#endif
 
 // The focal-length fields (focalLength, focalLength35, zoom, fields of view) for an actual
 // focal length f (mm), a converter factor k and the camera's reference pair.

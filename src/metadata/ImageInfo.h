@@ -1,5 +1,5 @@
 #pragma once
-#include "metadata/EXIFTableCompat.h"
+#include "metadata/EXIFReader.h"
 #include "metadata/JpegSegments.h"
 
 #include <array>

@@ -18,7 +18,6 @@ void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference&
     info.fovVertical = FieldOfViewText(f35, landscape ? 24 : 36);
 }
 
-#if GLIMMET_HAVE_EXIF_READER
 
 namespace {
 
@@ -222,4 +221,3 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
     if (info.programMode.empty()) info.programMode = exif.GetMakerNoteValue("Program Mode");
 }
 
-#endif
