@@ -236,7 +236,7 @@ TEST(GGInfo, SamplesAgreeWithExiftool)
         // file without a Model entry has the model "unknown".
         if (!app12) {
             EXPECT_EQ(trimmed(i.make), trimmed(x[Make]));
-            if (!i.exifText.empty()) EXPECT_EQ(i.model, x[Model].empty() ? "unknown" : trimmed(x[Model]));
+            if (!i.exifText.empty()) { EXPECT_EQ(i.model, x[Model].empty() ? "unknown" : trimmed(x[Model])); }
         }
         // The later of DateTimeOriginal and DateTimeDigitized in the directory wins.
         std::string when = !x[Digitized].empty() && !app12 ? x[Digitized] : x[Original];
@@ -253,10 +253,10 @@ TEST(GGInfo, SamplesAgreeWithExiftool)
         } else if (x[TvApex].empty()) {
             EXPECT_EQ(i.shutter, "");
         }
-        if (!x[FNumber].empty()) EXPECT_NEAR(NumericValue(i.aperture.substr(1)), NumericValue(x[FNumber]), 0.051) << i.aperture;
+        if (!x[FNumber].empty()) { EXPECT_NEAR(NumericValue(i.aperture.substr(1)), NumericValue(x[FNumber]), 0.051) << i.aperture; }
         // Without the EXIF tag the ISO may come from the maker note.
-        if (!x[ISO].empty()) EXPECT_EQ(i.iso, x[ISO]);
-        if (!x[Focal].empty()) EXPECT_NEAR(NumericValue(i.focalLength), NumericValue(x[Focal]), 0.051) << i.focalLength;
+        if (!x[ISO].empty()) { EXPECT_EQ(i.iso, x[ISO]); }
+        if (!x[Focal].empty()) { EXPECT_NEAR(NumericValue(i.focalLength), NumericValue(x[Focal]), 0.051) << i.focalLength; }
         // Only "no flash" (0) and "fired" (1) are named; every other flash code leaves it empty.
         std::string flash = x[Flash] == "0" ? "Off" : x[Flash] == "1" ? "On" : "";
         EXPECT_EQ(known(i.flash), flash);
