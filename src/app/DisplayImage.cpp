@@ -256,6 +256,7 @@ void cImageDisplay::ShowCaptionInfo(const ImageInfo& info)
 
 void cImageDisplay::ClearPicture()
 {
+    setPaintTarget(kMainDisplayWindow, &target_);
     target_.clear();
     jpg_->setDisplayWindow(kMainDisplayWindow);
     jpg_->sethwnd(target_.windowHandle());

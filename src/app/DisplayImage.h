@@ -14,7 +14,7 @@ class QAction;
 class QLabel;
 class QWidget;
 class cJPG;
-class frmGeekInfo;
+#include "app/frmGeekInfo.h"
 
 // The main window's controls the display fills.
 struct DisplayControls {

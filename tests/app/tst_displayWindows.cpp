@@ -6,6 +6,7 @@
 #include "support/QtTestHome.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
