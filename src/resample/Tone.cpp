@@ -1,0 +1,144 @@
+// Point operations: each output byte depends only on the same source byte (or pixel), so
+// every one of them is a table built once per call and a plain loop over the bytes.
+#include "Pixels.h"
+
+#include <math.h>
+#include <string.h>
+
+namespace rs {
+
+namespace {
+
+void mapRun(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* table,
+            size_t n)
+{
+    for (size_t i = 0; i < n; ++i) dst[i] = table[src[i]];
+}
+
+void mapChannel(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* table,
+                size_t n, size_t first)
+{
+    memcpy(dst, src, n);
+    for (size_t i = first; i < n; i += 3) dst[i] = table[src[i]];
+}
+
+} // namespace
+
+void mapRows(const uint8_t* src, uint8_t* dst, const uint8_t* table, size_t stride,
+             size_t height, int32_t channel)
+{
+    if (allChannels(channel)) {
+        mapRun(src, dst, table, stride * height);
+        return;
+    }
+    for (size_t r = 0; r < height; ++r)
+        mapChannel(src + r * stride, dst + r * stride, table, stride,
+                   static_cast<size_t>(channel));
+}
+
+} // namespace rs
+
+using namespace rs;
+
+extern "C" int32_t Brighten(const rsByte* src, rsByte* dst, float gain, int32_t offset,
+                            int32_t stride, int32_t height, int32_t channel)
+{
+    uint8_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = trimTrunc(i * static_cast<double>(gain) + offset);
+    mapRows(src, dst, table, static_cast<size_t>(stride), static_cast<size_t>(height), channel);
+    return 1;
+}
+
+extern "C" int32_t BrightenAdditive(const rsByte* src, rsByte* dst, int32_t amount,
+                                    int32_t stride, int32_t height, int32_t channel)
+{
+    uint8_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = trimTrunc(static_cast<double>(i) + amount);
+    mapRows(src, dst, table, static_cast<size_t>(stride), static_cast<size_t>(height), channel);
+    return 1;
+}
+
+// Contrast and Gamma are per-byte formulas of the byte alone, so evaluating the formula
+// once per possible byte value gives exactly the per-byte result at table speed.
+extern "C" int32_t Contrast(const rsByte* src, rsByte* dst, float factor, int32_t stride,
+                            int32_t height, int32_t channel)
+{
+    uint8_t table[256];
+    for (int v = 0; v < 256; ++v) table[v] = trimTrunc((v - 128) * static_cast<double>(factor) + 128);
+    mapRows(src, dst, table, static_cast<size_t>(stride), static_cast<size_t>(height), channel);
+    return 1;
+}
+
+extern "C" int32_t Gamma(const rsByte* src, rsByte* dst, float gamma, int32_t stride,
+                         int32_t height, int32_t channel)
+{
+    if (gamma == 0.0f) gamma = 1.0f;
+    const double exponent = 1.0 / static_cast<double>(gamma);
+    uint8_t table[256];
+    for (int v = 0; v < 256; ++v) table[v] = trimTrunc(255.0 * pow(v / 255.0, exponent));
+    mapRows(src, dst, table, static_cast<size_t>(stride), static_cast<size_t>(height), channel);
+    return 1;
+}
+
+extern "C" int32_t ColorAdjust(const rsByte* src, rsByte* dst, int32_t blueShift,
+                               int32_t greenShift, int32_t redShift, int32_t stride,
+                               int32_t height)
+{
+    uint8_t table[3][256];
+    const int32_t shifts[3] = {blueShift, greenShift, redShift};
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            table[c][v] = trimTrunc(static_cast<double>(v) + shifts[c]);
+    const size_t s = static_cast<size_t>(stride);
+    // Pixels start at 0, 3, 6, ... while p < stride - 2: three pad bytes count as a pixel.
+    const size_t n = s >= 3 ? (s - 3) / 3 + 1 : 0;
+    for (size_t r = 0; r < static_cast<size_t>(height); ++r) {
+        const uint8_t* __restrict in = src + r * s;
+        uint8_t* __restrict out = dst + r * s;
+        for (size_t k = 0; k < n; ++k) {
+            out[3 * k] = table[0][in[3 * k]];
+            out[3 * k + 1] = table[1][in[3 * k + 1]];
+            out[3 * k + 2] = table[2][in[3 * k + 2]];
+        }
+    }
+    return 1;
+}
+
+extern "C" int32_t makeGrey(const rsByte* src, rsByte* dst, int32_t stride, int32_t height)
+{
+    // The products are exact per byte value; summing them in the same order per pixel
+    // keeps the result bit-identical to multiplying per pixel.
+    double wb[256], wg[256], wr[256];
+    for (int v = 0; v < 256; ++v) {
+        wb[v] = v * 0.114;
+        wg[v] = v * 0.587;
+        wr[v] = v * 0.299;
+    }
+    const size_t s = static_cast<size_t>(stride);
+    const size_t n = s >= 3 ? (s - 3) / 3 + 1 : 0;
+    for (size_t r = 0; r < static_cast<size_t>(height); ++r) {
+        const uint8_t* __restrict in = src + r * s;
+        uint8_t* __restrict out = dst + r * s;
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t g = trimTrunc(wb[in[3 * k]] + wg[in[3 * k + 1]] + wr[in[3 * k + 2]]);
+            out[3 * k] = g;
+            out[3 * k + 1] = g;
+            out[3 * k + 2] = g;
+        }
+    }
+    return 1;
+}
+
+extern "C" int32_t crop(const rsByte* src, rsByte* dst, int32_t left, int32_t firstRow,
+                        int32_t right, int32_t endRow, int32_t stride, int32_t /*height*/)
+{
+    if (right <= left) return 1;
+    const size_t rowLength = static_cast<size_t>(right - left) * 3;
+    const size_t dstStride = (rowLength + 3) & ~static_cast<size_t>(3);
+    uint8_t* out = dst;
+    for (int64_t r = firstRow; r < endRow; ++r) {
+        memcpy(out, src + r * stride + 3 * static_cast<int64_t>(left), rowLength);
+        out += dstStride;
+    }
+    return 1;
+}
