@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "common/ProgramDir.h"
 #include "common/cTraceLog.h"
+#include "settings/ControlState.h"
 #include "settings/cPrefs.h"
 
 #include <QApplication>
@@ -133,14 +134,16 @@ int runGlimmet(QApplication& app, const QStringList& args)
         buildFontNames();
         // 7, 8.
         status("Setting Defaults...");
+        setDefaults();
         status("Restoring Options...");
+        Controls().unloadOptions();
         refreshControlsFromState(&w);
         // 10.
         status("");
         if (splash) splash->close();
 
         // 11. The transfer job itself belongs to the transfer tab; here only the tab is chosen.
-        const bool autoTransfer = false;
+        const bool autoTransfer = Controls().chkTransferOption[1] == 1;
         w.selectTab(autoTransfer ? 4 : 0);
         if (!opt.screenshot.isEmpty()) w.selectTab(opt.screenshotTab);
         w.show();

@@ -5,6 +5,7 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "settings/ControlState.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -177,6 +178,10 @@ void frmMain::bindHandlers()
     a.bind("mnuExit", this, [] { subTidyEnd(); });
     a.bind("mnuHelpContents", this, &frmMain::ShowHelp);
     a.bind("mnuAbout", this, &frmMain::ShowAbout);
+    a.bind("mnuRestoreDefaults", this, [this] {
+        setDefaults();
+        refreshControlsFromState(this);
+    });
 
     connect(picDisplay_, &PictureBox::filesDropped, this,
             [this](const QStringList& f) { handleDroppedFiles(f, false); });
