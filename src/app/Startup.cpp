@@ -176,6 +176,10 @@ int runGlimmet(QApplication& app, const QStringList& args)
         return 1;
     }
 
+    if (!qEnvironmentVariableIsEmpty("GLIMMET_ECHO_STATE")) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    }
     if (!opt.screenshot.isEmpty()) {
         QTimer::singleShot(800, &w, [&w, file = opt.screenshot] {
             const bool ok = w.grab().save(file);
