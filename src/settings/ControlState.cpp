@@ -1,5 +1,6 @@
 #include "settings/ControlState.h"
 
+#include "metadata/JpegSegments.h"
 #include "settings/cPrefs.h"
 
 #include <string>
@@ -69,5 +70,6 @@ void setDefaults()
     c.txtComments = std::move(comment);
     c.chkTransferOption[2] = Prefs().mergeTextFiles() ? 1 : 0;
     c.optPageType = Prefs().PageType();
+    setKeepFileDate(true);
     c.unloadOptions();
 }

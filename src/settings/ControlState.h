@@ -140,7 +140,8 @@ struct ControlState {
     // Menu check marks
     bool mnuShowConfirmDialog = true;
     bool mnuShowConfirmHTMLRebuild = true;
-    bool mnuKeepFileDate = true;
+    // mnuKeepFileDate's check mark is the program-wide KeepFileDate() flag itself
+    // (metadata/JpegSegments.h), so the two can never disagree.
 
     // "Transfer" tab
     std::string txtSource = "Source Undefined";

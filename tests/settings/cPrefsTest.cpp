@@ -1,4 +1,5 @@
 #include "common/ProgramDir.h"
+#include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
 #include "settings/cPrefs.h"
 
@@ -81,7 +82,7 @@ std::vector<ControlDefault> controlDefaults()
         CTL(txtCounterStartNumberEnabled, "True"), CTL(txtCounterStartNumber, "001"),
         CTL(txtFileMask, "Image%C.jpg"), CTL(optDayFormat, "1"), CTL(optTimeFormat, "1"),
         CTL(optYearFormat, "1"), CTL(optMonthFormat, "0"), CTL(mnuShowConfirmDialog, "True"),
-        CTL(mnuShowConfirmHTMLRebuild, "True"), CTL(mnuKeepFileDate, "True"),
+        CTL(mnuShowConfirmHTMLRebuild, "True"),
         CTL(txtSource, "Source Undefined"), CTL(txtDestination, "Destination Undefined"),
         CTL(chkDateAsSubDir, "1"), CTL(optTransferMode, "0"), CTL(chkTransferOption[0], "0"),
         CTL(chkTransferOption[1], "0"), CTL(chkTransferOption[2], "0"),
@@ -153,7 +154,9 @@ TEST_F(PrefsTest, SetDefaultsResetsEveryControlAndProperty)
     Controls().txtCustName[2] = "Lens";
     Controls().options().txtBorder = "7";
     Controls().txtComments = "typed, not saved";
+    setKeepFileDate(false);
     setDefaults();
+    EXPECT_TRUE(KeepFileDate());
     for (const auto& row : controlDefaults())
         EXPECT_EQ(row.get(Controls()), row.expected) << row.name;
     EXPECT_EQ(Prefs(), cPrefs());

@@ -1,0 +1,96 @@
+// glimmet-cli exif / tags: the EXIF text dump and the entry table of JPEG files.
+#include "cli/CliCommand.h"
+#include "metadata/EXIFReader.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Tabs, line breaks and bytes outside printable ASCII become \t, \n, \r and \xHH, and a
+// backslash is doubled, so every row stays one line that can be split on tabs and read back.
+std::string escaped(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (c < 0x20 || c > 0x7E) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\x%02X", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out;
+}
+
+// Prints the reader's messages for a file on stderr; true when the file failed.
+bool reportMessages(const std::string& path, const EXIFData& d)
+{
+    for (const UserMessage& m : d.messages())
+        std::fprintf(stderr, "%s: %s: %s\n", path.c_str(), m.title.c_str(), m.text.c_str());
+    return !d.ok() || !d.messages().empty();
+}
+
+int runExif(const std::vector<std::string>& files)
+{
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: glimmet-cli exif FILE...\n");
+        return 2;
+    }
+    bool anyFailed = false;
+    for (const std::string& path : files) {
+        const EXIFData d = GetEXIFData(path);
+        if (files.size() > 1) std::printf("==> %s <==\n", path.c_str());
+        if (reportMessages(path, d)) anyFailed = true;
+        if (!d.ok()) continue;
+        if (!d.isEXIF()) {
+            std::printf("Not EXIF\n");
+            continue;
+        }
+        const std::string& dump = d.Table().dump;
+        std::fwrite(dump.data(), 1, dump.size(), stdout);
+        std::printf("\n");
+    }
+    return anyFailed ? 1 : 0;
+}
+
+int runTags(const std::vector<std::string>& files)
+{
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: glimmet-cli tags FILE...\n");
+        return 2;
+    }
+    bool anyFailed = false;
+    std::string line;
+    for (const std::string& path : files) {
+        const EXIFData d = GetEXIFData(path);
+        if (reportMessages(path, d)) anyFailed = true;
+        if (!d.isEXIF()) continue;
+        const std::string file = escaped(path);
+        for (const TagRow& r : d.Table().rows) {
+            line = file + '\t' + escaped(r.ifdName) + '\t' + std::to_string(r.entryNumber) +
+                   '\t' + std::to_string(r.tag) + '\t' + std::to_string(r.type) + '\t' +
+                   std::to_string(r.count) + '\t' + std::to_string(r.dataPos) + '\t' +
+                   escaped(r.value) + '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+        }
+    }
+    return anyFailed ? 1 : 0;
+}
+
+CliRegistrar regExif{{"exif", "exif FILE...            print the EXIF text dump of each file",
+                      runExif}};
+CliRegistrar regTags{{"tags",
+                      "tags FILE...            one tab-separated line per EXIF directory entry",
+                      runTags}};
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include "common/JobHost.h"
+
+// The JobHost of glimmet-cli: status lines and messages go to `out`, questions are
+// answered on the terminal (read from `in`) or by a fixed answer from the command line.
+// Ctrl-C acts as the "Stop" button once watchInterrupt() has been called.
+class ConsoleJobHost : public JobHost {
+public:
+    enum class Answers { Ask, AlwaysYes, AlwaysNo };
+    ConsoleJobHost(std::istream& in, std::ostream& out, Answers answers = Answers::Ask);
+
+    // Installs a SIGINT handler that clicks "Stop"; the job sees it at its next doEvents.
+    static void watchInterrupt();
+
+    void setProcessCaption(const std::string& caption) override;
+    void setStatus(const std::string& text) override;
+    void showProcess() override;
+    void hideProcess() override;
+    void doEvents() override;
+    std::string stopFlag() const override { return flag_; }
+    void setStopFlag(const std::string& value) override { flag_ = value; }
+    MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons buttons,
+                         MsgIcon icon) override;
+    std::string confirm(const std::string& question) override;
+
+private:
+    bool ask(const std::string& question, bool withCancel, bool& cancelled);
+
+    std::istream& in_;
+    std::ostream& out_;
+    Answers answers_;
+    std::string flag_, caption_, pending_;
+    bool shown_ = false;
+};

@@ -1,0 +1,541 @@
+#include "metadata/EXIFReader.h"
+
+#include "common/TextFunctions.h"
+#include "common/cTraceLog.h"
+#include "metadata/ByteCursor.h"
+#include "metadata/JpegSegments.h"
+#include "metadata/EXIFNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_set>
+
+namespace {
+
+const std::string kEmptyText;
+const char* const CRLF = "\r\n";
+
+// The error number the reader raises when the IFD-0 chain cannot be read.
+constexpr long kFailedIFDHeaders = -2147221503;
+// A hostile file can chain thousands of overlapping directories inside 64 KiB; no camera
+// writes more than a few hundred entries, so reading stops quietly here.
+constexpr size_t kMaxRows = 4096;
+
+// Reads through the checked cursor; positions computed from file offsets can be anything,
+// negative ones included.
+bool readUnsigned(std::span<const uint8_t> b, int64_t off, int len, bool big, uint64_t& out)
+{
+    if (off < 0) return false;
+    ByteCursor c(b);
+    const size_t at = static_cast<size_t>(off);
+    const ByteOrder order = big ? ByteOrder::Big : ByteOrder::Little;
+    if (len == 1) {
+        uint8_t v;
+        if (!c.get8(at, v)) return false;
+        out = v;
+    } else if (len == 2) {
+        uint16_t v;
+        if (!c.get16(at, order, v)) return false;
+        out = v;
+    } else {
+        uint32_t v;
+        if (!c.get32(at, order, v)) return false;
+        out = v;
+    }
+    return true;
+}
+
+bool rangeInside(std::span<const uint8_t> b, int64_t off, uint64_t len)
+{
+    return off >= 0 && len <= SIZE_MAX && ByteCursor(b).has(static_cast<size_t>(off), len);
+}
+
+unsigned unitSize(uint32_t type)
+{
+    switch (type) {
+    case 1: case 2: case 6: case 7: return 1;
+    case 3: case 8: return 2;
+    case 4: case 9: case 11: return 4;
+    case 5: case 10: case 12: return 8;
+    default: return 0;
+    }
+}
+
+// The leading-sign number text: a space before a non-negative number.
+std::string signedText(long long v)
+{
+    return v >= 0 ? " " + std::to_string(v) : std::to_string(v);
+}
+
+std::string ifdNameFor(int ifdNumber)
+{
+    switch (ifdNumber) {
+    case -1: return "EXIF sub-IFD";
+    case -2: return "Maker Note IFD";
+    case -3: return "Interoperability IFD";
+    default: return "IFD Number " + std::to_string(ifdNumber);
+    }
+}
+
+TagValues readValues(std::span<const uint8_t> b, const TagRow& row, size_t maxValues)
+{
+    TagValues out;
+    const unsigned unit = unitSize(row.type);
+    if (unit == 0) return out;
+    const uint64_t total = static_cast<uint64_t>(row.count) * unit;
+    if ((row.type != 2 && row.count > kMaxTagValues) || !rangeInside(b, row.dataPos, total)) {
+        out.items.push_back("Read Error");
+        return out;
+    }
+    const uint8_t* p = b.data() + row.dataPos;
+    const bool big = row.bigEndian;
+    if (row.type == 2) {
+        out.items.emplace_back(reinterpret_cast<const char*>(p), row.count);
+        return out;
+    }
+    const size_t n = std::min<size_t>(row.count, maxValues);
+    out.items.reserve(n);
+    auto number = [&](const uint8_t* q, int len) {
+        uint64_t v = 0;
+        for (int i = 0; i < len; ++i) v = (v << 8) | q[big ? i : len - 1 - i];
+        return v;
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const uint8_t* q = p + k * unit;
+        switch (row.type) {
+        case 1: case 7: out.items.push_back(std::to_string(q[0])); break;
+        case 3: out.items.push_back(std::to_string(number(q, 2))); break;
+        case 4: case 11: out.items.push_back(std::to_string(number(q, 4))); break;
+        case 5:
+            out.items.push_back(std::to_string(number(q, 4)) + "/" +
+                                std::to_string(number(q + 4, 4)));
+            break;
+        case 6: out.items.push_back(std::to_string(static_cast<int8_t>(q[0]))); break;
+        case 8:
+            out.items.push_back(std::to_string(static_cast<int16_t>(number(q, 2))));
+            break;
+        case 9:
+            out.items.push_back(std::to_string(static_cast<int32_t>(number(q, 4))));
+            break;
+        case 10:
+            out.items.push_back(signedText(static_cast<int32_t>(number(q, 4))) + "/" +
+                                signedText(static_cast<int32_t>(number(q + 4, 4))));
+            break;
+        case 12: {
+            // Summed as a real in the order the bytes carry weight, like every other
+            // number of the reader; no floating-point decoding.
+            double v = 0;
+            if (big)
+                for (int i = 0; i < 8; ++i) v += q[i] * std::ldexp(1.0, 8 * (7 - i));
+            else
+                for (int i = 0; i < 8; ++i) v += q[i] * std::ldexp(1.0, 8 * i);
+            out.items.push_back(realText(v));
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
+{
+    auto it = std::search(b.begin(), b.end(), what, what + len,
+                          [](uint8_t x, char y) { return x == static_cast<uint8_t>(y); });
+    return it == b.end() ? -1 : it - b.begin();
+}
+
+std::string trimmedModel(const std::string& v)
+{
+    std::string s = trimNull(v);
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string errorDescription(int err)
+{
+    switch (err) {
+    case ENOENT: return "File not found";
+    case EACCES: case EPERM: return "Permission denied";
+    case EISDIR: return "Path/File access error";
+    default: return std::strerror(err);
+    }
+}
+
+} // namespace
+
+const std::string& TagValues::operator[](size_t k) const
+{
+    return k >= 1 && k <= items.size() ? items[k - 1] : kEmptyText;
+}
+
+std::string TagTable::Cell(size_t row, int column) const
+{
+    if (notExif) return row == 1 && column == 1 ? "Not EXIF" : "";
+    if (column == 6) {
+        switch (row) {
+        case 0: return dump;
+        case 1: return std::to_string(thumbnailStart);
+        case 2: return std::to_string(thumbnailEnd);
+        case 3: return std::to_string(height);
+        case 4: return std::to_string(width);
+        default: return "";
+        }
+    }
+    if (row < 1 || row > rows.size()) return "";
+    const TagRow& r = rows[row - 1];
+    switch (column) {
+    case 1: return std::to_string(r.tag);
+    case 2: return std::to_string(r.type);
+    case 3: return std::to_string(r.count);
+    case 4: return std::to_string(r.dataPos);
+    case 5: return r.value;
+    case 7: return r.ifdName;
+    case 8: return std::to_string(r.entryNumber);
+    case 9: return std::to_string(r.entryPos);
+    default: return "";
+    }
+}
+
+bool ValueNeedsOffset(uint32_t type, uint32_t count)
+{
+    switch (type) {
+    case 1: case 2: case 6: case 7: case 3: case 8: case 4: case 9: case 11:
+        return static_cast<uint64_t>(count) * unitSize(type) > 4;
+    default: return true;
+    }
+}
+
+std::string EXIFData::GetMakerNoteValue(const std::string& name) const
+{
+    for (const auto& p : makerNoteValues_)
+        if (p.first == name) return p.second;
+    return "";
+}
+
+bool EXIFData::FindTagPosition(uint32_t tag, int64_t& position) const
+{
+    for (const TagRow& r : table_.rows)
+        if (r.tag == tag) {
+            position = r.dataPos;
+            return true;
+        }
+    return false;
+}
+
+bool EXIFData::GetTagValues(uint32_t tag, TagValues& values) const
+{
+    for (size_t i = 0; i < table_.rows.size(); ++i)
+        if (table_.rows[i].tag == tag) {
+            values = ReadTagValues(i + 1);
+            return true;
+        }
+    return false;
+}
+
+std::string EXIFData::GetTagString(uint32_t tag) const
+{
+    for (size_t i = 0; i < table_.rows.size(); ++i)
+        if (table_.rows[i].tag == tag) return ReadTagValues(i + 1, 1)[1];
+    return "";
+}
+
+TagValues EXIFData::ReadTagValues(size_t row, size_t maxValues) const
+{
+    if (row < 1 || row > table_.rows.size()) return {};
+    return readValues(bytes_, table_.rows[row - 1], std::min(maxValues, kMaxTagValues));
+}
+
+// Walks the directories of one file into an EXIFData.
+class EXIFDirectoryReader {
+public:
+    explicit EXIFDirectoryReader(EXIFData& d)
+        : d_(d), b_(d.bytes_), log_(TraceLog().Trace_Debug(32)) {}
+
+    void run();
+
+private:
+    bool ReadIFDHeaders(int64_t ifdStart, int ifdNumber, bool big);
+    bool readSubIFDOffset(uint32_t tag, int64_t& start);
+    void fail(long number, const std::string& description);
+    void buildDump();
+    void log(const std::string& text) const
+    {
+        if (log_) TraceLog().LogPrint(text);
+    }
+
+    EXIFData& d_;
+    std::span<const uint8_t> b_;
+    bool log_;
+    bool big_ = false;
+    std::unordered_set<int64_t> visited_;
+};
+
+void EXIFDirectoryReader::fail(long number, const std::string& description)
+{
+    d_.ok_ = false;
+    d_.table_ = TagTable{};
+    d_.messages_.push_back({"GetEXIFdata" + std::to_string(number), description});
+    if (log_) TraceLog().logError(static_cast<int>(number), description, "GetEXIFData");
+}
+
+bool EXIFDirectoryReader::ReadIFDHeaders(int64_t ifdStart, int ifdNumber, bool big)
+{
+    if (log_)
+        log("About to ReadIFDHeaders...IFDStart=" + std::to_string(ifdStart) +
+            ", IFDNumber=" + std::to_string(ifdNumber));
+    auto& rows = d_.table_.rows;
+    for (;;) {
+        // A directory met a second time ends the chain: chains that loop back end here.
+        if (!visited_.insert(ifdStart).second) return true;
+        uint64_t count;
+        if (!readUnsigned(b_, ifdStart, 2, big, count)) return false;
+        const std::string name = ifdNameFor(ifdNumber);
+        for (uint64_t k = 0; k < count; ++k) {
+            if (rows.size() >= kMaxRows) return true;
+            const int64_t e = ifdStart + 2 + 12 * static_cast<int64_t>(k);
+            uint64_t tag, type, n;
+            if (!readUnsigned(b_, e, 2, big, tag) || !readUnsigned(b_, e + 2, 2, big, type) ||
+                !readUnsigned(b_, e + 4, 4, big, n))
+                return false;
+            TagRow r;
+            r.tag = static_cast<uint32_t>(tag);
+            r.type = static_cast<uint32_t>(type);
+            r.count = static_cast<uint32_t>(n);
+            r.dataPos = e + 8;
+            if (ValueNeedsOffset(r.type, r.count)) {
+                uint64_t off;
+                if (!readUnsigned(b_, e + 8, 4, big, off)) return false;
+                r.dataPos = d_.tiffStart_ + static_cast<int64_t>(off);
+            }
+            r.ifdName = name;
+            r.entryNumber = static_cast<int>(k) + 1;
+            r.entryPos = e;
+            r.bigEndian = big;
+            rows.push_back(std::move(r));
+        }
+        uint64_t next;
+        if (!readUnsigned(b_, ifdStart + 2 + 12 * static_cast<int64_t>(count), 4, big, next))
+            return false;
+        if (next == 0) return true;
+        ++ifdNumber;
+        ifdStart = d_.tiffStart_ + static_cast<int64_t>(next);
+    }
+}
+
+bool EXIFDirectoryReader::readSubIFDOffset(uint32_t tag, int64_t& start)
+{
+    int64_t pos;
+    if (!d_.FindTagPosition(tag, pos)) return false;
+    uint64_t off;
+    if (!readUnsigned(b_, pos, 4, big_, off)) {
+        fail(9, "Subscript out of range");
+        return false;
+    }
+    start = d_.tiffStart_ + static_cast<int64_t>(off);
+    return true;
+}
+
+void EXIFDirectoryReader::run()
+{
+    log("About to GetEXIFData");
+    TagTable& t = d_.table_;
+    d_.ok_ = true;
+    const int64_t exif = findBytes(b_, "Exif\0\0", 6);
+    const int64_t tiff = exif < 0 ? 0 : exif + 6;
+    if (exif < 0 || tiff <= 10) {
+        t.notExif = true;
+        log("This file was not an EXIF file...");
+        return;
+    }
+    d_.tiffStart_ = tiff;
+    std::string order;
+    for (int64_t i = tiff; i < tiff + 2 && static_cast<uint64_t>(i) < b_.size(); ++i)
+        order += static_cast<char>(b_[i]);
+    log("EXIF Format: " + order);
+    big_ = order == "MM";
+    // An unknown byte order reads the directory offset as empty, so IFD 0 is looked for at
+    // the header itself, and everything after is read little-endian.
+    uint64_t offset = 0;
+    if ((order == "II" || order == "MM") && !readUnsigned(b_, tiff + 4, 4, big_, offset))
+        return fail(9, "Subscript out of range");
+    d_.byteOrder_ = big_ ? "MM" : "II";
+    const int64_t ifd0 = tiff + static_cast<int64_t>(offset);
+    log("IFDStart: " + std::to_string(offset) + ", IFHStart: " + std::to_string(tiff));
+    if (!ReadIFDHeaders(ifd0, 0, big_)) return fail(kFailedIFDHeaders, "Failed to read IFD Headers");
+
+    const int64_t thumb = findBytes(b_, "\xFF\xD8\xFF\xDB", 4);
+    t.thumbnailStart = thumb < 0 ? 0 : thumb + 1;
+    const int64_t eoi = findBytes(b_, "\xFF\xD9", 2);
+    t.thumbnailEnd = (eoi < 0 ? 0 : eoi + 1) + 2;
+    int16_t width = 0, height = 0;
+    GetJPEGDimensions(b_, width, height);
+    t.width = width;
+    t.height = height;
+
+    int64_t start;
+    if (readSubIFDOffset(34665, start)) ReadIFDHeaders(start, -1, big_);
+    if (!d_.ok_) return;
+    if (readSubIFDOffset(40965, start)) ReadIFDHeaders(start, -3, big_);
+    if (!d_.ok_) return;
+
+    int64_t makerPos;
+    if (d_.FindTagPosition(37500, makerPos)) {
+        bool makerBig = false;
+        int64_t mstart = FindMakerNoteIFD(b_, makerPos, false);
+        if (mstart == -99) {
+            makerBig = true;
+            mstart = FindMakerNoteIFD(b_, makerPos, true);
+        }
+        if (mstart != -99) ReadIFDHeaders(mstart, -2, makerBig);
+        d_.makerOrder_ = makerBig ? "MM" : "II";
+    }
+
+    for (size_t i = 0; i < t.rows.size(); ++i)
+        if (t.rows[i].tag == 272) {
+            d_.cameraModel_ = trimmedModel(d_.ReadTagValues(i + 1, 1)[1]);
+            break;
+        }
+
+    if (log_)
+        log("EXIF data found -- headers array = " + std::to_string(t.rows.size()) +
+            " entries");
+    buildDump();
+    if (log_) log("EXIF headers dimensions: 9, " + std::to_string(t.rows.size()));
+}
+
+void EXIFDirectoryReader::buildDump()
+{
+    TagTable& t = d_.table_;
+    std::string& out = t.dump;
+    out.reserve(64 * t.rows.size() + 256);
+    out = " Tag     Pos   Data Pos     Description = Value (" + d_.byteOrder_ + ")" + CRLF +
+          std::string(85, '-');
+    const MakerNoteGroup group = makerNoteGroup(d_.cameraModel_);
+    MakerNotePairs pairs;
+    for (size_t i = 1; i <= t.rows.size(); ++i) {
+        TagRow& r = t.rows[i - 1];
+        const bool userComment = r.tag == 521 || r.tag == 37510;
+        const TagValues values =
+            readValues(b_, r, userComment ? kMaxTagValues : kDumpValueLimit);
+        r.value = values[1];
+        const bool makerRow = r.ifdName.find("Maker Note") != std::string::npos;
+        if (i == 1 || r.ifdName != t.rows[i - 2].ifdName) {
+            out += CRLF;
+            out += "    **** " + r.ifdName + " ****" + CRLF;
+            if (i > 1 && makerRow) {
+                out += "   Note: There is no official EXIF format for the data contained ";
+                out += CRLF;
+                out += "within the \"MakerNote\" tag.  In this image, the data (shown below) ";
+                out += CRLF;
+                out += "appear to be in an EXIF-like format (" + d_.makerOrder_ +
+                       "), although the tag definitions ";
+                out += CRLF;
+                out += "are undefined.  Contact your camera manufacturer for more ";
+                out += CRLF;
+                out += "information on these tags.";
+                out += CRLF;
+                out += CRLF;
+            }
+        }
+        const std::string name = TagName(r.tag, r.ifdName, d_.cameraModel_);
+        if (log_)
+            log(std::to_string(i) + " Printing data for tag " + formatHex(r.tag) + ": " + name +
+                " @ " + formatHex(r.entryPos));
+        out += formatHex(r.tag, "0x0000");
+        out += "  ";
+        out += formatHex(r.entryPos, "0x0000");
+        out += "  ";
+        out += formatHex(r.dataPos, "0x0000");
+        out += '\t';
+        out += name;
+        out += " = ";
+
+        if (r.tag == 37500) {
+            out += "(HEX)";
+            size_t written = 0;
+            for (size_t k = 1; k <= kDumpValueLimit && !values[k].empty(); ++k, ++written) {
+                out += ' ';
+                double v;
+                // Anything but a number (a "Read Error", a text-typed note) is shown as it
+                // is rather than failing the whole table.
+                if (numberFromText(values[k], v) && v == static_cast<long long>(v))
+                    out += formatHex(static_cast<int64_t>(v), "00");
+                else
+                    out += values[k];
+            }
+            if (written == kDumpValueLimit) out += " (truncated)";
+        } else if (userComment) {
+            for (const std::string& e : values.items) {
+                double v;
+                if (!numberFromText(e, v)) out += e;
+                else if (v >= 0 && v < 255 && v == static_cast<int>(v))
+                    out += static_cast<char>(static_cast<int>(v));
+            }
+        } else {
+            out += values[1];
+            size_t written = 1;
+            for (size_t k = 2; k <= kDumpValueLimit && !values[k].empty(); ++k, ++written) {
+                out += ", ";
+                out += values[k];
+            }
+            if (written == kDumpValueLimit) out += " (truncated)";
+            if (makerRow) {
+                addPair(d_.makerNoteValues_, name, values[1]);
+                DecodeMakerNote(group, values, r.tag, pairs);
+                for (const auto& [key, value] : pairs) {
+                    out += CRLF;
+                    out += "\t\t\t" + key + " = " + value;
+                    addPair(d_.makerNoteValues_, key, value);
+                }
+            }
+        }
+        out += CRLF;
+    }
+}
+
+EXIFData GetEXIFData(std::span<const uint8_t> fileBytes)
+{
+    EXIFData d;
+    const size_t n = std::min(fileBytes.size(), kEXIFReadLimit + 1);
+    d.bytes_.assign(fileBytes.begin(), fileBytes.begin() + static_cast<ptrdiff_t>(n));
+    EXIFDirectoryReader(d).run();
+    return d;
+}
+
+EXIFData GetEXIFData(const std::string& path)
+{
+    EXIFData d;
+    UserMessage err;
+    d.bytes_ = ReadIntoArray(path, static_cast<int64_t>(kEXIFReadLimit), &err);
+    if (!err.empty()) d.messages_.push_back(err);
+    EXIFDirectoryReader(d).run();
+    return d;
+}
+
+std::vector<uint8_t> ReadIntoArray(const std::string& path, int64_t maxBytes,
+                                   UserMessage* error)
+{
+    std::vector<uint8_t> out;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    auto failed = [&](const std::string& text) {
+        if (error) *error = {"ReadIntoArrayError", text};
+        return std::vector<uint8_t>{};
+    };
+    if (!f) return failed(errorDescription(errno));
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return failed(errorDescription(errno));
+    const long length = std::ftell(f.get());
+    if (length < 0) return failed(errorDescription(errno));
+    if (length == 0) return failed("Subscript out of range");
+    std::rewind(f.get());
+    int64_t want = length;
+    if (maxBytes > 0 && maxBytes < length - 1) want = maxBytes + 1;
+    out.resize(static_cast<size_t>(want));
+    if (std::fread(out.data(), 1, out.size(), f.get()) != out.size())
+        return failed("Input past end of file");
+    return out;
+}
