@@ -144,10 +144,7 @@ const std::vector<MenuCheck>& menuChecks()
 {
     static const std::vector<MenuCheck> m = {
         {"mnuKeepFileDate", [] { return KeepFileDate(); },
-         [](bool v) {
-             Controls().mnuKeepFileDate = v;
-             setKeepFileDate(v);
-         }},
+         [](bool v) { setKeepFileDate(v); }},
         {"mnuShowConfirmDialog", [] { return Controls().mnuShowConfirmDialog; },
          [](bool v) { Controls().mnuShowConfirmDialog = v; }},
         {"mnuShowConfirmHTMLRebuild", [] { return Controls().mnuShowConfirmHTMLRebuild; },

@@ -1,11 +1,13 @@
 #include "app/Startup.h"
 
 #include "app/AppGlobals.h"
-#include "app/FileListsShim.h"
+#include "app/GuiJobHost.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "app/MainControls.h"
 #include "app/SingleInstance.h"
+#include "common/FileFunctions.h"
+#include "common/FileLists.h"
 #include "common/ProgramDir.h"
 #include "common/cTraceLog.h"
 #include "settings/ControlState.h"
@@ -35,7 +37,7 @@ Options parseArgs(const QStringList& args)
     Options o;
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--screenshot" && i + 1 < args.size()) o.screenshot = args[++i];
+        if (args[i] == "--screenshot" && i + 1 < args.size()) o.screenshot = QFileInfo(args[++i]).absoluteFilePath();
         else if (args[i] == "--screenshot-tab" && i + 1 < args.size()) o.screenshotTab = args[++i].toInt();
         else rest << args[i];
     }
@@ -45,9 +47,9 @@ Options parseArgs(const QStringList& args)
 }
 
 // The long, absolute form of a command-line name; empty when it does not exist.
-QString longPathName(const QString& name)
+QString longPath(const QString& name)
 {
-    return QFileInfo(name).canonicalFilePath();
+    return QString::fromStdString(longPathName(name.toStdString()));
 }
 
 void buildFontNames()
@@ -102,7 +104,7 @@ int runGlimmet(QApplication& app, const QStringList& args)
     const QString name = SingleInstance::serverName();
 
     // 1. Another instance serves this user: hand the file over (if any) and end quietly.
-    const QString handOver = opt.commandLine.isEmpty() ? QString() : longPathName(opt.commandLine);
+    const QString handOver = opt.commandLine.isEmpty() ? QString() : longPath(opt.commandLine);
     if (opt.screenshot.isEmpty() && SingleInstance::passToPrevInstance(name, handOver)) return 0;
     SingleInstance instance;
     if (opt.screenshot.isEmpty()) instance.listen(name);
@@ -114,7 +116,10 @@ int runGlimmet(QApplication& app, const QStringList& args)
     QCoreApplication::processEvents();
 
     // 3.
-    DirectoryImages.assign(2, "");
+    ProgramFileLists().DirectoryImages.assign(2, "");
+    ProgramFileLists().ThumbExists.assign(10001, false);
+    static DesktopOpener opener;
+    setLocationOpener(&opener);
     App().HelpFile = QString::fromStdString(ExecutableDir()) + "help/index.html";
 
     frmMain w;
@@ -157,7 +162,7 @@ int runGlimmet(QApplication& app, const QStringList& args)
 
         // 13.
         if (!opt.commandLine.isEmpty() && !opt.commandLine.contains(QChar(0))) {
-            const QString path = longPathName(opt.commandLine);
+            const QString path = longPath(opt.commandLine);
             if (path.isEmpty()) throw StartupError{53, "File not found"};
             if (QFileInfo(path).isDir()) {
                 // A folder on the command line is browsed from its first image.

@@ -71,6 +71,7 @@ private:
     void bindHandlers();
     void bindButton(const char* name, std::function<void()> handler);
     bool ensureListForCurrentDir();
+    void rereadDirectory();
     void setCurrentName(const QString& text);
     void ViewImage();
     void OpenInFileManager();

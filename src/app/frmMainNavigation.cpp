@@ -1,7 +1,6 @@
 // Browsing the current directory one image at a time, opening, dropping and handing over files.
 #include "app/AppGlobals.h"
 #include "app/DropTargets.h"
-#include "app/FileListsShim.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 
@@ -19,6 +18,8 @@
 
 #include <stdexcept>
 
+#include "common/FileFunctions.h"
+#include "common/FileLists.h"
 #include "common/ProgramDir.h"
 
 namespace {
@@ -29,31 +30,40 @@ constexpr int kMaxRereads = 1000;
 
 std::string currentDir() { return QDir::currentPath().toStdString(); }
 
+std::vector<std::string>& images() { return ProgramFileLists().DirectoryImages; }
+
 QString entryPath(size_t i)
 {
-    return QString::fromStdString(DirectoryImages[0] + "/" + DirectoryImages[i]);
+    return QString::fromStdString(images()[0] + "/" + images()[i]);
 }
 
-bool listEmpty() { return DirectoryImages.size() < 2 || DirectoryImages[1].empty(); }
+bool listEmpty() { return images().size() < 2 || images()[1].empty(); }
 
 // 1-based position of the displayed file in the list, or n + 1 when it is not there.
 size_t currentIndex()
 {
-    const size_t n = DirectoryImages.size() - 1;
+    const size_t n = images().size() - 1;
     const std::string cur = App().CurrentImageName.toStdString();
     for (size_t i = 1; i <= n; ++i)
-        if (DirectoryImages[0] + "/" + DirectoryImages[i] == cur || DirectoryImages[i] == cur)
+        if (images()[0] + "/" + images()[i] == cur || images()[i] == cur)
             return i;
     return n + 1;
 }
 
 } // namespace
 
+void frmMain::rereadDirectory()
+{
+    UserMessage m;
+    if (!ProgramFileLists().readDirectoryImages(currentDir(), &m) && !m.empty())
+        showMessage(QString::fromStdString(m.title), QString::fromStdString(m.text));
+}
+
 bool frmMain::ensureListForCurrentDir()
 {
     // Linux names are case-sensitive, so the folder comparison is exact.
-    if (DirectoryImages.empty() || DirectoryImages[0] != currentDir())
-        readDirectoryImages(currentDir());
+    if (images().empty() || images()[0] != currentDir())
+        rereadDirectory();
     return !listEmpty();
 }
 
@@ -71,7 +81,7 @@ void frmMain::ShowFirst()
 void frmMain::ShowLast()
 {
     try {
-        if (ensureListForCurrentDir()) subDisplayImage(entryPath(DirectoryImages.size() - 1));
+        if (ensureListForCurrentDir()) subDisplayImage(entryPath(images().size() - 1));
         else setCurrentName("No files in directory");
     } catch (...) {
     }
@@ -82,7 +92,7 @@ void frmMain::ShowNext(int step)
     try {
         ensureListForCurrentDir();
         for (int tries = 0; !listEmpty() && tries < kMaxRereads; ++tries) {
-            const long n = static_cast<long>(DirectoryImages.size()) - 1;
+            const long n = static_cast<long>(images().size()) - 1;
             const long i = static_cast<long>(currentIndex());
             long s = step >= n ? 1 : step;
             long target = App().CurrentImageName.isEmpty() ? s : s + i;
@@ -92,11 +102,11 @@ void frmMain::ShowNext(int step)
                 subDisplayImage(path);
                 return;
             }
-            readDirectoryImages(currentDir());
+            rereadDirectory();
         }
         if (listEmpty()) setCurrentName("No files in directory");
     } catch (const std::exception& e) {
-        DirectoryImages.assign(1, "");
+        images().assign(1, "");
         showMessage("showing next", QString::fromStdString(e.what()));
         clearEverything();
     }
@@ -107,7 +117,7 @@ void frmMain::ShowPrevious(int step)
     try {
         ensureListForCurrentDir();
         for (int tries = 0; !listEmpty() && tries < kMaxRereads; ++tries) {
-            const long n = static_cast<long>(DirectoryImages.size()) - 1;
+            const long n = static_cast<long>(images().size()) - 1;
             const long i = static_cast<long>(currentIndex());
             long s = step >= n ? 1 : step;
             long target = i - s;
@@ -117,11 +127,11 @@ void frmMain::ShowPrevious(int step)
                 subDisplayImage(path);
                 return;
             }
-            readDirectoryImages(currentDir());
+            rereadDirectory();
         }
         if (listEmpty()) setCurrentName("No files in directory");
     } catch (const std::exception& e) {
-        DirectoryImages.assign(1, "");
+        images().assign(1, "");
         showMessage("showing previous", QString::fromStdString(e.what()));
         clearEverything();
     }
@@ -129,7 +139,7 @@ void frmMain::ShowPrevious(int step)
 
 void frmMain::RefreshCurrent()
 {
-    readDirectoryImages(currentDir());
+    rereadDirectory();
     if (App().CurrentImageName.isEmpty()) setCurrentName("No image currently loaded");
     else subDisplayImage(App().CurrentImageName);
 }
@@ -163,7 +173,7 @@ void frmMain::openChosenFile(const QString& path)
 void frmMain::clearEverything()
 {
     App().CurrentImageName.clear();
-    DirectoryImages.assign(1, "");
+    images().assign(1, "");
     picDisplay_->clear();
     picDisplay_->setToolTip("");
     lblCurrentName_->clear();
@@ -227,7 +237,9 @@ void frmMain::ShowProperties()
 void frmMain::ViewImage()
 {
     if (App().CurrentImageName.isEmpty()) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(App().CurrentImageName));
+    UserMessage m;
+    if (!OpenFileOrLocation(App().CurrentImageName.toStdString(), &m))
+        showMessage(QString::fromStdString(m.title), QString::fromStdString(m.text));
 }
 
 void frmMain::OpenInFileManager()

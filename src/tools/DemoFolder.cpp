@@ -1,5 +1,7 @@
 #include "tools/DemoFolder.h"
 
+#include "metadata/JpegBuilder.h"
+
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -145,11 +147,85 @@ std::string encodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, i
     return jpeg;
 }
 
+// The width of the camera's sensor, so that readers can work out 35 mm equivalents.
+double sensorWidthMm(const std::string& model)
+{
+    return model.find("F707") != std::string::npos ? 8.8 : 7.18;
+}
+
+ExifBuilder demoExif(const DemoPicture& pic, int width, int height, const std::string& thumbnail)
+{
+    using D = ExifDir;
+    const std::string date = pic.dateTime;
+    ExifBuilder e(pic.make == "Canon" || pic.make == "SONY" ? ByteOrder::Little : ByteOrder::Big);
+    e.ascii(D::IFD0, 0x010F, pic.make)
+        .ascii(D::IFD0, 0x0110, pic.model)
+        .shorts(D::IFD0, 0x0112, {1})
+        .rationals(D::IFD0, 0x011A, {{72, 1}})
+        .rationals(D::IFD0, 0x011B, {{72, 1}})
+        .shorts(D::IFD0, 0x0128, {2})
+        .ascii(D::IFD0, 0x0131, pic.make == "NIKON" ? "E995v1.6" : "Firmware Version 1.0")
+        .ascii(D::IFD0, 0x0132, date)
+        .shorts(D::IFD0, 0x0213, {1});
+    const uint32_t pxPerInch = static_cast<uint32_t>(width * 25.4 / sensorWidthMm(pic.model) + 0.5);
+    e.rationals(D::Exif, 0x829A, {{pic.exposureNum, pic.exposureDen}})
+        .rationals(D::Exif, 0x829D, {{pic.fNumberTenths, 10}})
+        .shorts(D::Exif, 0x8822, {2})
+        .shorts(D::Exif, 0x8827, {pic.iso})
+        .undefined(D::Exif, 0x9000, "0220")
+        .ascii(D::Exif, 0x9003, date)
+        .ascii(D::Exif, 0x9004, date)
+        .undefined(D::Exif, 0x9101, std::string("\x01\x02\x03\x00", 4))
+        .srationals(D::Exif, 0x9204, {{pic.biasThirds, 3}})
+        .rationals(D::Exif, 0x9205, {{30, 10}})
+        .shorts(D::Exif, 0x9207, {5})
+        .shorts(D::Exif, 0x9209, {pic.flash})
+        .rationals(D::Exif, 0x920A, {{pic.focalTenthsMm, 10}})
+        .undefined(D::Exif, 0xA000, "0100")
+        .shorts(D::Exif, 0xA001, {1})
+        .longs(D::Exif, 0xA002, {static_cast<uint32_t>(width)})
+        .longs(D::Exif, 0xA003, {static_cast<uint32_t>(height)})
+        .rationals(D::Exif, 0xA20E, {{pxPerInch, 1}})
+        .rationals(D::Exif, 0xA20F, {{pxPerInch, 1}})
+        .shorts(D::Exif, 0xA210, {2})
+        .shorts(D::Exif, 0xA403, {0})
+        .ascii(D::Interop, 0x0001, "R98")
+        .undefined(D::Interop, 0x0002, "0100");
+    e.shorts(D::IFD1, 0x0103, {6})
+        .rationals(D::IFD1, 0x011A, {{72, 1}})
+        .rationals(D::IFD1, 0x011B, {{72, 1}})
+        .shorts(D::IFD1, 0x0128, {2})
+        .thumbnail(Bytes(thumbnail.begin(), thumbnail.end()));
+    return e;
+}
+
+// The segments TurboJPEG wrote after its JFIF header (tables, frame, scan, EOI).
+std::string afterApp0(const std::string& jpeg)
+{
+    size_t at = 2;
+    if (jpeg.size() > 6 && static_cast<uint8_t>(jpeg[2]) == 0xFF && static_cast<uint8_t>(jpeg[3]) == 0xE0)
+        at = 4 + (static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]));
+    return jpeg.substr(std::min(at, jpeg.size()));
+}
+
 } // namespace
 
 std::string buildDemoJpeg(const DemoPicture& pic, int width, int height)
 {
-    return encodeJpeg(renderDemoScene(pic.scene, width, height), width, height, 88);
+    const std::string main = encodeJpeg(renderDemoScene(pic.scene, width, height), width, height, 88);
+    if (main.empty()) return {};
+    JpegBuilder out;
+    out.soi();
+    if (pic.make.empty()) {
+        out.jfif();
+    } else {
+        const int tw = 160, th = 120;
+        const std::string thumb = encodeJpeg(renderDemoScene(pic.scene, tw, th), tw, th, 75);
+        out.exif(demoExif(pic, width, height, thumb));
+    }
+    if (!pic.comment.empty()) out.comment(pic.comment);
+    out.raw(afterApp0(main));
+    return out.str();
 }
 
 int writeDemoFolder(const std::string& dir, std::string& error)
