@@ -174,7 +174,7 @@ struct ControlState {
     // itself would.
     OptionsDialogState optionsDialog;
     OptionsDialogState& options();
-    void unloadOptions() { optionsDialog.loaded = false; }
+    void unloadOptions() { optionsDialog = OptionsDialogState{}; }
 
     bool operator==(const ControlState&) const = default;
 };

@@ -1,9 +1,8 @@
 #include "settings/cPrefs.h"
 
+#include "common/FileFunctions.h"
 #include "common/ProgramDir.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -18,13 +17,6 @@ std::string withTrailingSlash(const std::string& s)
     return (s.empty() || s.back() == '/') ? s : s + "/";
 }
 
-std::string currentDirectory()
-{
-    std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).string();
-    return ec ? std::string() : withTrailingSlash(cwd);
-}
-
 } // namespace
 
 void setPrefsWarningHandler(PrefsWarningHandler handler)
@@ -37,7 +29,7 @@ void cPrefs::init()
     const std::string programDir = ProgramDir();
     ActiveChannel_ = 0;
     APEXSmartDecode_ = false;
-    BatchOutputDirectory_ = currentDirectory();
+    BatchOutputDirectory_ = withTrailingSlash(currentDirectory());
     BatchOutputFilemask_ = "%O_Processed.jpg";
     BatchScriptFile_ = programDir + "BatchScript.txt";
     BGColorLabel_ = "0";
@@ -124,7 +116,7 @@ void cPrefs::setresizedOutputDir(const std::string& v)
 std::string cPrefs::relativeOutputDir(const std::string& value, const char* example)
 {
     if (value.empty()) return value;   // "/" would point the pages at the root folder
-    if (value.front() == '/') {
+    if (isAbsolutePath(value)) {
         if (const auto& handler = warningHandler()) {
             const std::string ex = example;
             handler({"Warning",
@@ -143,7 +135,7 @@ std::string cPrefs::relativeOutputDir(const std::string& value, const char* exam
 
 std::string cPrefs::absoluteOutputDir(const std::string& dir) const
 {
-    if (!dir.empty() && dir.front() == '/') return dir;
+    if (isAbsolutePath(dir)) return dir;
     if (useImageDirectory_) return ".";
     return WebPageOutputDir_ + dir;
 }

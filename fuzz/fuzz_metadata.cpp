@@ -1,0 +1,64 @@
+// Every reader of untrusted JPEG bytes, run on whatever libFuzzer makes up. A reader joins
+// with one function below and one line in kReaders; it must be safe on any input (no
+// crash, no sanitizer report, no read outside `bytes`).
+#include "common/cTraceLog.h"
+#include "metadata/JpegSegments.h"
+#include "settings/cPrefs.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::span<const uint8_t>;
+
+void scanMarkers(Bytes bytes)
+{
+    UserMessage msg;
+    if (auto list = ScanForMarkers(bytes, &msg)) {
+        std::string tip = ShowMarkersToolTipText(*list);
+        if (list->count() > 0 && tip.empty()) std::abort();
+    } else if (msg.empty()) {
+        std::abort();   // a failed scan must say why
+    }
+}
+
+void jpegDimensions(Bytes bytes)
+{
+    int16_t w = -1, h = -1;
+    bool ok = GetJPEGDimensions(bytes, w, h);
+    if (w < 0 || h < 0 || (!ok && (w != 0 || h != 0))) std::abort();
+}
+
+constexpr void (*kReaders[])(Bytes) = {
+    scanMarkers,
+    jpegDimensions,
+};
+
+char homeDir[] = "/tmp/glimmet-fuzz-XXXXXX";
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Never touch the user's own folder; the log itself goes to /dev/null.
+    if (::mkdtemp(homeDir)) {
+        ::setenv("GLIMMET_HOME", homeDir, 1);
+        std::atexit([] { ::rmdir(homeDir); });
+    }
+    TraceLog().setFileName("/dev/null");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // A quarter of the inputs also run the log's code paths (the hex dumps of short files).
+    Prefs().setKeepLogFile(size % 4 == 0);
+    Prefs().setLogCode(127);
+    Bytes bytes(data, size);
+    for (auto reader : kReaders) reader(bytes);
+    return 0;
+}
