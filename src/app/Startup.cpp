@@ -11,6 +11,7 @@
 #include "common/ProgramDir.h"
 #include "common/cTraceLog.h"
 #include "settings/ControlState.h"
+#include "settings/SettingsFile.h"
 #include "settings/cPrefs.h"
 
 #include <QApplication>
@@ -141,6 +142,12 @@ int runGlimmet(QApplication& app, const QStringList& args)
         status("Setting Defaults...");
         setDefaults();
         status("Restoring Options...");
+        const RestoreResult restored = restoreSettings();
+        if (restored.resetNotice) {
+            if (splash) splash->hide();
+            w.showMessage(QString::fromStdString(restored.resetNotice->title),
+                          QString::fromStdString(restored.resetNotice->text), QMessageBox::Information);
+        }
         Controls().unloadOptions();
         refreshControlsFromState(&w);
         // 10.

@@ -6,6 +6,9 @@
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
 #include "settings/ControlState.h"
+#include "settings/SettingsFile.h"
+
+#include <cstring>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -178,6 +181,20 @@ void frmMain::bindHandlers()
     a.bind("mnuExit", this, [] { subTidyEnd(); });
     a.bind("mnuHelpContents", this, &frmMain::ShowHelp);
     a.bind("mnuAbout", this, &frmMain::ShowAbout);
+    a.bind("mnuSaveOptions", this, [this] {
+        if (const int err = saveSettings())
+            showMessage(kAppTitle, QStringLiteral("Could not save the settings to %1:\n%2")
+                                       .arg(QString::fromStdString(settingsFilePath()),
+                                            QString::fromLocal8Bit(std::strerror(err))),
+                        QMessageBox::Warning);
+    });
+    a.bind("mnuRestoreOptions", this, [this] {
+        const RestoreResult r = restoreSettings();
+        if (r.resetNotice)
+            showMessage(QString::fromStdString(r.resetNotice->title),
+                        QString::fromStdString(r.resetNotice->text), QMessageBox::Information);
+        refreshControlsFromState(this);
+    });
     a.bind("mnuRestoreDefaults", this, [this] {
         setDefaults();
         refreshControlsFromState(this);

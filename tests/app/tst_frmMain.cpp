@@ -1,8 +1,12 @@
 // The main window's menus, shortcut keys and controls as the user sees them.
 #include "app/frmMain.h"
+#include "settings/ControlState.h"
 #include "support/QtTestHome.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -79,7 +83,8 @@ void flatten(QMenu* menu, const QString& prefix, QStringList& out)
 // What works today; each later piece of the program adds its items here.
 const QSet<QString> kWorkingItems = {
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
-    "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuRestoreDefaults",
+    "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
+    "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout",
 };
 const QSet<QString> kWorkingButtons = {
@@ -150,6 +155,30 @@ private slots:
         QFETCH(QString, name);
         frmMain w;
         QVERIFY(w.findChild<QObject*>(name));
+    }
+
+    void controlsFollowTheSettings()
+    {
+        frmMain w;
+        auto* flash = w.findChild<QCheckBox*>("chkFlash");
+        auto* name = w.findChild<QLineEdit*>("txtFileName");
+        flash->setChecked(true);
+        name->setText("holiday.htm");
+        w.findChild<QRadioButton*>("optMonthFormat_2")->click();
+        QCOMPARE(Controls().chkFlash, 1);
+        QCOMPARE(Controls().txtFileName, std::string("holiday.htm"));
+        QCOMPARE(Controls().optMonthFormat, 2);
+
+        w.actions().action("mnuSaveOptions")->trigger();
+        w.actions().action("mnuRestoreDefaults")->trigger();
+        QVERIFY(!flash->isChecked());
+        QCOMPARE(name->text(), QString("thumbs.htm"));
+        QVERIFY(w.findChild<QRadioButton*>("optMonthFormat_0")->isChecked());
+
+        w.actions().action("mnuRestoreOptions")->trigger();
+        QVERIFY(flash->isChecked());
+        QCOMPARE(name->text(), QString("holiday.htm"));
+        QVERIFY(w.findChild<QRadioButton*>("optMonthFormat_2")->isChecked());
     }
 
     void sixTabsInOrder()
