@@ -47,7 +47,7 @@ void BM_GetEXIFData_Files(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(files.size()));
     state.SetLabel(std::to_string(files.size()) + " files, tables/s");
 }
-BENCHMARK(BM_GetEXIFData_Files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetEXIFData_Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reader alone, on bytes already in memory.
 void BM_GetEXIFData_Bytes(benchmark::State& state)
@@ -65,7 +65,7 @@ void BM_GetEXIFData_Bytes(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     state.SetLabel(std::to_string(bytes.size()) + " files, tables/s");
 }
-BENCHMARK(BM_GetEXIFData_Bytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetEXIFData_Bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // exiv2 -pv over the same files in one invocation (wall time of the child process).
 void BM_Exiv2_pv(benchmark::State& state)
