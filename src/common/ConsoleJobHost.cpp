@@ -41,6 +41,22 @@ ConsoleJobHost::ConsoleJobHost(std::istream& in, std::ostream& out, Answers answ
 {
 }
 
+ConsoleJobHost::Answers ConsoleJobHost::takeAnswerFlags(std::vector<std::string>& args)
+{
+    Answers answers = Answers::Ask;
+    std::vector<std::string> rest;
+    for (std::string& a : args) {
+        if (a == "--yes" || a == "-y")
+            answers = Answers::AlwaysYes;
+        else if (a == "--no" || a == "-n")
+            answers = Answers::AlwaysNo;
+        else
+            rest.push_back(std::move(a));
+    }
+    args = std::move(rest);
+    return answers;
+}
+
 void ConsoleJobHost::watchInterrupt()
 {
     std::signal(SIGINT, onInterrupt);

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "common/JobHost.h"
 
@@ -11,6 +12,10 @@ class ConsoleJobHost : public JobHost {
 public:
     enum class Answers { Ask, AlwaysYes, AlwaysNo };
     ConsoleJobHost(std::istream& in, std::ostream& out, Answers answers = Answers::Ask);
+
+    // Takes "--yes"/"-y" or "--no"/"-n" out of a command's arguments: the fixed answer to
+    // every question of the job (the last one given wins); Ask when neither is there.
+    static Answers takeAnswerFlags(std::vector<std::string>& args);
 
     // Installs a SIGINT handler that clicks "Stop"; the job sees it at its next doEvents.
     static void watchInterrupt();

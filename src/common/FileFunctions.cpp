@@ -23,14 +23,6 @@ void fill(UserMessage* message, std::string title, std::string text)
         *message = {std::move(title), std::move(text)};
 }
 
-std::string currentDirectory()
-{
-    std::string buf(PATH_MAX, '\0');
-    if (!::getcwd(buf.data(), buf.size()))
-        return {};
-    return trimNull(buf);
-}
-
 bool isDirectory(const std::string& path)
 {
     struct stat st {};
@@ -69,6 +61,14 @@ LocationOpener*& opener()
 }
 
 } // namespace
+
+std::string currentDirectory()
+{
+    std::string buf(PATH_MAX, '\0');
+    if (!::getcwd(buf.data(), buf.size()))
+        return {};
+    return trimNull(buf);
+}
 
 const char* const kProgramHomePage = "https://glimmet.example.org/";
 

@@ -59,6 +59,7 @@ bool relativePath(std::string_view fromDir, std::string_view toDir, std::string&
 // existing parent), in KB; -1 for a relative path or a failure.
 int64_t freeDiskSpaceKB(const std::string& path);
 
+std::string currentDirectory();   // without a final "/"; "" on failure
 std::string tempDirectory();   // the system's temporary folder, ending in "/"
 // Creates a new, empty, uniquely named file "tmp..." there and returns its path; "" on failure.
 std::string tempFileName();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,14 +56,6 @@ int listNames(const std::string& directory, Want want, std::vector<std::string>&
         return c != 0 ? c < 0 : a < b;
     });
     return 0;
-}
-
-std::string currentDirectory()
-{
-    std::string buf(PATH_MAX, '\0');
-    if (!::getcwd(buf.data(), buf.size()))
-        return {};
-    return trimNull(buf);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <clocale>
+#include <langinfo.h>
+#include <locale.h>
 #include <cmath>
 #include <vector>
 
@@ -304,14 +306,22 @@ NumberSeparators numberSeparators()
 {
     if (separatorOverride())
         return *separatorOverride();
-    NumberSeparators s;
-    if (const std::lconv* lc = std::localeconv()) {
-        if (lc->decimal_point && *lc->decimal_point)
-            s.decimal = lc->decimal_point;
-        if (lc->thousands_sep && *lc->thousands_sep)
-            s.thousands = lc->thousands_sep;
-    }
-    return s;
+    // Read from the user's environment (LC_ALL / LC_NUMERIC / LANG) through a locale object
+    // of our own, so the result does not depend on whether anybody called setlocale().
+    static const NumberSeparators fromEnvironment = [] {
+        NumberSeparators s;
+        if (locale_t loc = ::newlocale(LC_NUMERIC_MASK, "", locale_t(0))) {
+            const char* dec = ::nl_langinfo_l(RADIXCHAR, loc);
+            const char* grp = ::nl_langinfo_l(THOUSEP, loc);
+            if (dec && *dec)
+                s.decimal = dec;
+            if (grp && *grp)
+                s.thousands = grp;
+            ::freelocale(loc);
+        }
+        return s;
+    }();
+    return fromEnvironment;
 }
 
 void overrideNumberSeparators(std::optional<NumberSeparators> separators)

@@ -8,8 +8,8 @@
 // "##0.0", "0.00", "###,###.0", "mmm d yyyy", "dddd, mmmm d, yyyy", "h:nn:ss am/pm",
 // "Hh:nn:ss", "mm/dd/yy Hh:mm:ss", "@@@@" ...). Names of months and days are English.
 
-// Separators for number texts. The program calls setlocale(LC_NUMERIC, "") at start, so
-// these follow the user's locale; a locale without a grouping character gets ",".
+// Separators for number texts, from the user's locale settings in the environment (read
+// once; no setlocale() needed). A locale without a grouping character gets ",".
 struct NumberSeparators {
     std::string decimal = ".";
     std::string thousands = ",";

@@ -1,9 +1,9 @@
 #include "common/ProfileFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/TextFunctions.h"
 #include "common/cTraceLog.h"
 
-#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -22,16 +22,6 @@ std::string trim(const std::string& s)
     while (b < e && isBlank(s[b])) ++b;
     while (e > b && isBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
-}
-
-bool sameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x != y && std::tolower(x) != std::tolower(y)) return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -90,7 +80,7 @@ std::pair<size_t, size_t> ProfileFile::findSection(const std::string& section) c
     size_t first = std::string::npos;
     if (wanted.empty()) first = 0;   // keys above the first header
     for (size_t i = 0; i < lines_.size() && first == std::string::npos; ++i)
-        if (lines_[i].kind == Line::Section && sameName(lines_[i].name, wanted)) first = i;
+        if (lines_[i].kind == Line::Section && equalsIgnoreCase(lines_[i].name, wanted)) first = i;
     if (first == std::string::npos) return {first, first};
     size_t end = first + (wanted.empty() ? 0 : 1);
     while (end < lines_.size() && lines_[end].kind != Line::Section) ++end;
@@ -103,7 +93,7 @@ size_t ProfileFile::findKey(const std::string& section, const std::string& key) 
     if (first == std::string::npos) return std::string::npos;
     const std::string wanted = trim(key);
     for (size_t i = first; i < end; ++i)
-        if (lines_[i].kind == Line::Key && sameName(lines_[i].name, wanted)) return i;
+        if (lines_[i].kind == Line::Key && equalsIgnoreCase(lines_[i].name, wanted)) return i;
     return std::string::npos;
 }
 

@@ -14,7 +14,31 @@ const int32_t kShiftLimit = 1 << 28;
 
 struct Tables {
     int32_t t[9][256];
+    // The three tables of each kernel row packed into one word, biased into 21-bit lanes:
+    // lane j holds T(row, j) + kLaneBias. Valid when every entry lies within +-kLaneBias.
+    uint64_t packed[3][256];
+    bool packable;
 };
+
+const int kLaneBits = 21;
+const uint64_t kLaneMask = (uint64_t(1) << kLaneBits) - 1;
+const int32_t kLaneBias = 1 << 18;   // three rows of biased entries stay below 2^21
+
+void packTables(Tables& T)
+{
+    T.packable = true;
+    for (int k = 0; k < 9; ++k)
+        for (int v = 0; v < 256; ++v)
+            if (T.t[k][v] >= kLaneBias || T.t[k][v] < -kLaneBias) T.packable = false;
+    if (!T.packable) return;
+    for (int i = 0; i < 3; ++i)
+        for (int v = 0; v < 256; ++v) {
+            uint64_t w = 0;
+            for (int j = 0; j < 3; ++j)
+                w |= static_cast<uint64_t>(T.t[i * 3 + j][v] + kLaneBias) << (kLaneBits * j);
+            T.packed[i][v] = w;
+        }
+}
 
 bool unitaryConvolveMatrix(const int32_t* kernel, int32_t n)
 {
@@ -29,10 +53,43 @@ bool unitaryConvolveMatrix(const int32_t* kernel, int32_t n)
 // The nine neighbours of a byte: rows below/mid/above (kernel rows 0/1/2), columns at
 // -3/0/+3 bytes (kernel columns 0/1/2). Fast path for row middles, where all reads stay
 // inside the three rows.
+//
+// With packed tables one look-up per row and source byte yields that byte's contribution
+// to three outputs (the bytes 3 to its right, itself, and 3 to its left), so each output
+// costs three look-ups instead of nine; the lanes are then added up exactly as integers.
+void convolveRunPacked(const uint8_t* __restrict lo, const uint8_t* __restrict mid,
+                       const uint8_t* __restrict hi, uint8_t* __restrict out, size_t from,
+                       size_t to, const Tables& T, int32_t shift)
+{
+    const size_t kChunk = 512;
+    uint64_t q[kChunk + 6];
+    const int32_t offset = shift - 9 * kLaneBias;
+    for (size_t c0 = from; c0 < to; c0 += kChunk) {
+        const size_t c1 = to - c0 < kChunk ? to : c0 + kChunk;
+        const size_t n = c1 - c0;
+        // q[k] covers source byte c0 - 3 + k.
+        for (size_t k = 0; k < n + 6; ++k) {
+            const size_t p = c0 - 3 + k;
+            q[k] = T.packed[0][lo[p]] + T.packed[1][mid[p]] + T.packed[2][hi[p]];
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t v = static_cast<int32_t>((q[k] & kLaneMask) +
+                                                   ((q[k + 3] >> kLaneBits) & kLaneMask) +
+                                                   ((q[k + 6] >> (2 * kLaneBits)) & kLaneMask)) +
+                              offset;
+            out[c0 + k] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+    }
+}
+
 void convolveRun(const uint8_t* __restrict lo, const uint8_t* __restrict mid,
                  const uint8_t* __restrict hi, uint8_t* __restrict out, size_t from, size_t to,
                  const Tables& T, int32_t shift)
 {
+    if (T.packable) {
+        convolveRunPacked(lo, mid, hi, out, from, to, T, shift);
+        return;
+    }
     for (size_t b = from; b < to; ++b) {
         const int32_t v = T.t[0][lo[b - 3]] + T.t[1][lo[b]] + T.t[2][lo[b + 3]] +
                           T.t[3][mid[b - 3]] + T.t[4][mid[b]] + T.t[5][mid[b + 3]] +
@@ -118,6 +175,7 @@ int32_t normalConvolve(const uint8_t* src, uint8_t* dst, const int32_t* kernel, 
         const float w = static_cast<float>(static_cast<double>(kernel[k]) / divisor);
         for (int v = 0; v < 256; ++v) T.t[k][v] = truncSat(v * static_cast<double>(w), kEntryLimit);
     }
+    packTables(T);
     shift = shift > kShiftLimit ? kShiftLimit : (shift < -kShiftLimit ? -kShiftLimit : shift);
     const Picture p{src, dst, stride, height, static_cast<int64_t>(stride) * height};
     const int64_t S = stride, H = height;

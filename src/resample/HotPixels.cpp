@@ -87,17 +87,27 @@ extern "C" int32_t removeBadPixel(const rsByte* src, rsByte* dst, int32_t left, 
                                       static_cast<double>(fy)};
             for (int c = 0; c < 3; ++c) {
                 int32_t value = 0, used = 0;
+                double usedWeight = 0.0;
                 for (int k = 0; k < 4; ++k) {
                     const int64_t off = refCol[k] * 3 + refRow[k] * S + c;
                     if (off < 0 || off >= total) continue;
                     value = rs::truncSat(src[off] * weight[k] + value, 0x7fffffff);
+                    usedWeight += weight[k];
                     ++used;
                 }
-                if (used) value /= used;
+                const int64_t out = x * 3 + r * S + c;
                 // A block that reaches outside the picture (a map from another camera)
                 // must not write outside the buffer.
-                const int64_t out = x * 3 + r * S + c;
-                if (out >= 0 && out < total) dst[out] = static_cast<uint8_t>(value & 0xff);
+                if (out < 0 || out >= total) continue;
+                if (used == 4) {
+                    dst[out] = static_cast<uint8_t>((value / used) & 0xff);
+                } else if (usedWeight > 0.0) {
+                    // At the picture's edge some references are missing; the weights of the
+                    // others do not add up to the count, so dividing by the count would
+                    // double the value (and wrap it). Their own weight sum gives the mean.
+                    dst[out] = rs::trimTrunc(value / usedWeight);
+                }
+                // No usable reference: the pixel keeps its source value.
             }
         }
     }

@@ -2,6 +2,8 @@
 // the picture); positions use the ratios narrowed to single precision.
 #include "Pixels.h"
 
+#include <stdlib.h>
+
 namespace rs {
 namespace {
 
@@ -82,7 +84,9 @@ inline uint8_t blend(uint8_t p00, uint8_t p10, uint8_t p01, uint8_t p11, double 
         static_cast<uint8_t>(left) * (1.0 - fx) + static_cast<uint8_t>(right) * fx + 0.5));
 }
 
-void sampleTriangle(const Geometry& g)
+// The blend written out per pixel; used when the scratch rows below cannot be had, and for
+// strong reductions where blending whole source rows would be wasted work.
+void sampleTriangleDirect(const Geometry& g)
 {
     for (int32_t i = 0; i < g.dh; ++i) {
         const bool lastRow = i == g.dh - 1;
@@ -103,15 +107,82 @@ void sampleTriangle(const Geometry& g)
             for (int c = 0; c < 3; ++c)
                 out[3 * j + c] = blend(r0[a + c], r0[b + c], r1[a + c], r1[b + c], fx, fy);
         }
-        if (lastRow) {
-            const int32_t j = g.dw - 1;
-            const Pos px = position(j, g.rx);
-            const int32_t a = 3 * clampIndex(px.i0, g.sw - 1);
-            const int32_t b = 3 * clampIndex(px.i0 + 1, g.sw - 1);
-            for (int c = 0; c < 3; ++c)
-                out[3 * j + c] = blend(r0[a + c], r0[b + c], r0[a + c], r0[a + c], px.f, fy);
-        }
     }
+}
+
+// The last pixel of the last row reads (x0, y0) in place of (x0 + 1, y0 + 1).
+void triangleLastPixel(const Geometry& g)
+{
+    const int32_t i = g.dh - 1, j = g.dw - 1;
+    const Pos py = position(i, g.ry);
+    const uint8_t* r0 = g.src + clampIndex(py.i0, g.sh - 1) * g.ss;
+    const Pos px = position(j, g.rx);
+    const int32_t a = 3 * clampIndex(px.i0, g.sw - 1);
+    const int32_t b = 3 * clampIndex(px.i0 + 1, g.sw - 1);
+    uint8_t* out = g.dst + i * g.ds;
+    for (int c = 0; c < 3; ++c)
+        out[3 * j + c] = blend(r0[a + c], r0[b + c], r0[a + c], r0[a + c], px.f, py.f);
+}
+
+// The vertical blends of a destination row depend only on the source column, so they are
+// done once per source byte of the two rows (a plain vectorisable loop); the horizontal
+// blend then reads that row through per-column tables. Bit-identical to the direct form.
+struct Column {
+    int32_t a, b;
+    double w0, w1;
+};
+
+// The blended bytes are kept as doubles, ready for the horizontal products.
+void blendRows(const uint8_t* __restrict r0, const uint8_t* __restrict r1, double* __restrict v,
+               size_t n, double fy)
+{
+    const double gy = 1.0 - fy;
+    for (size_t k = 0; k < n; ++k)
+        v[k] = static_cast<uint8_t>(static_cast<int32_t>(r0[k] * gy + r1[k] * fy));
+}
+
+void blendColumns(const double* __restrict v, const Column* __restrict col,
+                  uint8_t* __restrict out, int32_t n)
+{
+    for (int32_t j = 0; j < n; ++j) {
+        const Column& c = col[j];
+        for (int k = 0; k < 3; ++k)
+            out[3 * j + k] = static_cast<uint8_t>(
+                static_cast<int32_t>(v[c.a + k] * c.w0 + v[c.b + k] * c.w1 + 0.5));
+    }
+}
+
+void sampleTriangle(const Geometry& g)
+{
+    Column* col = nullptr;
+    double* v = nullptr;
+    if (g.sw <= 2 * g.dw) {
+        col = static_cast<Column*>(malloc(sizeof(Column) * static_cast<size_t>(g.dw)));
+        v = static_cast<double*>(malloc(sizeof(double) * 3 * static_cast<size_t>(g.sw)));
+    }
+    if (!col || !v) {
+        free(col);
+        free(v);
+        sampleTriangleDirect(g);
+        triangleLastPixel(g);
+        return;
+    }
+    for (int32_t j = 0; j < g.dw; ++j) {
+        const Pos px = position(j, g.rx);
+        col[j] = {3 * clampIndex(px.i0, g.sw - 1), 3 * clampIndex(px.i0 + 1, g.sw - 1),
+                  1.0 - static_cast<double>(px.f), static_cast<double>(px.f)};
+    }
+    for (int32_t i = 0; i < g.dh; ++i) {
+        const bool lastRow = i == g.dh - 1;
+        const Pos py = position(i, g.ry);
+        const int32_t y0 = clampIndex(py.i0, g.sh - 1);
+        const int32_t y1 = lastRow ? y0 : clampIndex(py.i0 + 1, g.sh - 1);
+        blendRows(g.src + y0 * g.ss, g.src + y1 * g.ss, v, 3 * static_cast<size_t>(g.sw), py.f);
+        blendColumns(v, col, g.dst + i * g.ds, lastRow ? g.dw - 1 : g.dw);
+    }
+    triangleLastPixel(g);
+    free(col);
+    free(v);
 }
 
 } // namespace

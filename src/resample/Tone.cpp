@@ -9,10 +9,21 @@ namespace rs {
 
 namespace {
 
+// Eight bytes per step through one 64-bit load and store: table look-ups do not vectorise
+// (the compiler's emulated gathers are slower than this), but this keeps the load and store
+// ports free for the look-ups.
 void mapRun(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* table,
             size_t n)
 {
-    for (size_t i = 0; i < n; ++i) dst[i] = table[src[i]];
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        memcpy(&w, src + i, 8);
+        uint64_t o = 0;
+        for (int k = 0; k < 8; ++k) o |= static_cast<uint64_t>(table[(w >> (8 * k)) & 0xff]) << (8 * k);
+        memcpy(dst + i, &o, 8);
+    }
+    for (; i < n; ++i) dst[i] = table[src[i]];
 }
 
 void mapChannel(const uint8_t* __restrict src, uint8_t* __restrict dst, const uint8_t* table,
@@ -52,9 +63,23 @@ extern "C" int32_t Brighten(const rsByte* src, rsByte* dst, float gain, int32_t 
 extern "C" int32_t BrightenAdditive(const rsByte* src, rsByte* dst, int32_t amount,
                                     int32_t stride, int32_t height, int32_t channel)
 {
+    // The table would be min(max(i + amount, 0), 255): a saturating add, which the compiler
+    // vectorises when written out for the all-channels case.
+    const int32_t a = amount < -256 ? -256 : (amount > 256 ? 256 : amount);
+    const size_t S = static_cast<size_t>(stride), H = static_cast<size_t>(height);
+    if (allChannels(channel)) {
+        const uint8_t* __restrict in = src;
+        uint8_t* __restrict out = dst;
+        const size_t n = S * H;
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t v = in[i] + a;
+            out[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+        return 1;
+    }
     uint8_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = trimTrunc(static_cast<double>(i) + amount);
-    mapRows(src, dst, table, static_cast<size_t>(stride), static_cast<size_t>(height), channel);
+    for (int i = 0; i < 256; ++i) table[i] = trim(i + a);
+    mapRows(src, dst, table, S, H, channel);
     return 1;
 }
 
@@ -104,6 +129,17 @@ extern "C" int32_t ColorAdjust(const rsByte* src, rsByte* dst, int32_t blueShift
     return 1;
 }
 
+namespace {
+
+inline uint32_t greyOf(const double* wb, const double* wg, const double* wr, const uint8_t* p)
+{
+    // The sum is never negative and passes 255 only by rounding.
+    const int32_t t = static_cast<int32_t>(wb[p[0]] + wg[p[1]] + wr[p[2]]);
+    return static_cast<uint32_t>(t > 255 ? 255 : t);
+}
+
+} // namespace
+
 extern "C" int32_t makeGrey(const rsByte* src, rsByte* dst, int32_t stride, int32_t height)
 {
     // The products are exact per byte value; summing them in the same order per pixel
@@ -119,8 +155,23 @@ extern "C" int32_t makeGrey(const rsByte* src, rsByte* dst, int32_t stride, int3
     for (size_t r = 0; r < static_cast<size_t>(height); ++r) {
         const uint8_t* __restrict in = src + r * s;
         uint8_t* __restrict out = dst + r * s;
-        for (size_t k = 0; k < n; ++k) {
-            const uint8_t g = trimTrunc(wb[in[3 * k]] + wg[in[3 * k + 1]] + wr[in[3 * k + 2]]);
+        size_t k = 0;
+        // Four pixels are written as one 8-byte and one 4-byte store: byte stores, three
+        // per pixel, would be the bottleneck.
+        for (; k + 4 <= n; k += 4) {
+            const uint64_t g0 = greyOf(wb, wg, wr, in + 3 * k);
+            const uint64_t g1 = greyOf(wb, wg, wr, in + 3 * k + 3);
+            const uint64_t g2 = greyOf(wb, wg, wr, in + 3 * k + 6);
+            const uint32_t g3 = greyOf(wb, wg, wr, in + 3 * k + 9);
+            const uint64_t lo = g0 * 0x010101u | (g1 * 0x010101u) << 24 | g2 << 48 | g2 << 56;
+            const uint32_t hi = static_cast<uint32_t>(g2) | (g3 * 0x010101u) << 8;
+            uint8_t bytes[12];
+            for (int b = 0; b < 8; ++b) bytes[b] = static_cast<uint8_t>(lo >> (8 * b));
+            for (int b = 0; b < 4; ++b) bytes[8 + b] = static_cast<uint8_t>(hi >> (8 * b));
+            memcpy(out + 3 * k, bytes, 12);
+        }
+        for (; k < n; ++k) {
+            const uint8_t g = static_cast<uint8_t>(greyOf(wb, wg, wr, in + 3 * k));
             out[3 * k] = g;
             out[3 * k + 1] = g;
             out[3 * k + 2] = g;

@@ -76,8 +76,10 @@ RESAMPLE_API int32_t AutoLevel(const rsByte* src, rsByte* dst, int32_t stride, i
 RESAMPLE_API int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t stride,
                                    int32_t height, int32_t threshold, int32_t count);
 
-// Picture coordinates (row 0 = top), all inclusive. Destination bytes of the block that
-// would lie outside the buffer are not written.
+// Repairs one block from the pixels `distance` outside it. Picture coordinates (row 0 =
+// top), all inclusive; dst becomes a full copy of src with the block repaired. Where some
+// references lie outside the buffer the rest are averaged by their weights; destination
+// bytes of the block that would lie outside the buffer are not written.
 RESAMPLE_API int32_t removeBadPixel(const rsByte* src, rsByte* dst, int32_t left, int32_t top,
                                     int32_t right, int32_t bottom, int32_t distance,
                                     int32_t stride, int32_t height);

@@ -2,6 +2,8 @@
 
 #include "common/ProfileFile.h"
 #include "common/ProgramDir.h"
+#include "common/TextFunctions.h"
+#include "common/VBError.h"
 #include "common/cTraceLog.h"
 #include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
@@ -32,7 +34,6 @@ const SettingError kTypeMismatch{13, "Type mismatch"};
 const SettingError kOverflow{6, "Overflow"};
 const SettingError kInvalidValue{380, "Invalid property value"};
 const SettingError kNoSuchOption{340, "Control array element doesn't exist"};
-const SettingError kPathNotFound{76, "Path not found"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -83,10 +84,8 @@ int toInt(const std::string& text, long long lo, long long hi, long long typeMin
 bool toBool(const std::string& text)
 {
     std::string s = trimBlanks(text);
-    std::string lower = s;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "true") return true;
-    if (lower == "false") return false;
+    if (equalsIgnoreCase(s, "True")) return true;
+    if (equalsIgnoreCase(s, "False")) return false;
     return toWhole(s, kLongMin, kLongMax) != 0;
 }
 
@@ -325,7 +324,10 @@ std::vector<Key> buildKeys()
     k.push_back({"Options", "CurrentDirectory", OptionsFirst, currentDirectory, [](const std::string& v) {
                      std::error_code ec;
                      std::filesystem::current_path(v, ec);
-                     if (ec) throw kPathNotFound;
+                     if (ec) {
+                         VBError e = vbErrorFromErrno(ec.value(), v);
+                         throw SettingError{e.number, e.description};
+                     }
                  }});
     k.push_back({"Options", "KeepFileDate", OptionsFirst, [] { return boolText(KeepFileDate()); },
                  [](const std::string& v) { setKeepFileDate(toBool(v)); }});

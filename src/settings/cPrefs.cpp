@@ -1,5 +1,6 @@
 #include "settings/cPrefs.h"
 
+#include "common/FileFunctions.h"
 #include "common/ProgramDir.h"
 
 #include <filesystem>
@@ -124,7 +125,7 @@ void cPrefs::setresizedOutputDir(const std::string& v)
 std::string cPrefs::relativeOutputDir(const std::string& value, const char* example)
 {
     if (value.empty()) return value;   // "/" would point the pages at the root folder
-    if (value.front() == '/') {
+    if (isAbsolutePath(value)) {
         if (const auto& handler = warningHandler()) {
             const std::string ex = example;
             handler({"Warning",
@@ -143,7 +144,7 @@ std::string cPrefs::relativeOutputDir(const std::string& value, const char* exam
 
 std::string cPrefs::absoluteOutputDir(const std::string& dir) const
 {
-    if (!dir.empty() && dir.front() == '/') return dir;
+    if (isAbsolutePath(dir)) return dir;
     if (useImageDirectory_) return ".";
     return WebPageOutputDir_ + dir;
 }

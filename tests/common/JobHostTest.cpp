@@ -146,6 +146,14 @@ TEST(ConsoleJobHost, PrintsStatusAndAnswersFromTheTerminalOrFlags)
     EXPECT_EQ(yes.confirm("Delete?"), "Y");
 }
 
+TEST(ConsoleJobHost, AnswerFlagsAreTakenOutOfTheArguments)
+{
+    std::vector<std::string> args{"/p", "--yes", "-n", "x.jpg"};
+    EXPECT_EQ(ConsoleJobHost::takeAnswerFlags(args), ConsoleJobHost::Answers::AlwaysNo);
+    EXPECT_EQ(args, (std::vector<std::string>{"/p", "x.jpg"}));
+    EXPECT_EQ(ConsoleJobHost::takeAnswerFlags(args), ConsoleJobHost::Answers::Ask);
+}
+
 TEST(ConsoleJobHost, InterruptPressesStop)
 {
     std::istringstream in;

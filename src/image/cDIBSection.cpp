@@ -1,0 +1,246 @@
+#include "image/cDIBSection.h"
+
+#include "common/cHourGlass.h"
+#include "common/cTraceLog.h"
+#include "image/PaintTarget.h"
+#include "image/ResampleLib.h"
+
+#include <cmath>
+#include <cstdlib>
+
+void cDIBSection::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+
+bool cDIBSection::Create(int lWidth, int lHeight)
+{
+    clearUp();
+    // JPEG itself stops at 65535; anything larger is a corrupt header or a caller's error.
+    if (lWidth <= 0 || lHeight <= 0 || lWidth > 65535 || lHeight > 65535) return false;
+    const size_t stride = static_cast<size_t>((3 * lWidth + 3) & ~3);
+    // calloc: large blocks come straight from the kernel already zero, so this costs no
+    // pass over the memory and the pad bytes are never left undefined.
+    bits_.reset(static_cast<uint8_t*>(std::calloc(stride, static_cast<size_t>(lHeight))));
+    if (!bits_) return false;
+    width_ = lWidth;
+    height_ = lHeight;
+    return true;
+}
+
+void cDIBSection::clearUp()
+{
+    bits_.reset();
+    width_ = 0;
+    height_ = 0;
+}
+
+int cDIBSection::PaintPicture(const std::string& windowName, int lDestLeft, int lDestTop,
+                              int lDestWidth, int lDestHeight, int lSrcLeft, int lSrcTop) const
+{
+    if (lDestWidth < 0) lDestWidth = width_;
+    if (lDestHeight < 0) lDestHeight = height_;
+    PaintTarget* target = displayTargetFor(DisplayWindow_);
+    if (TraceLog().Trace_Debug(16))
+        TraceLog().LogPrint("Painting (BitBlt) on " + windowName + " device context: " +
+                            std::to_string(target ? target->deviceContext() : 0) +
+                            " from memory device context: " + std::to_string(hDib()));
+    int result = 0;
+    if (target && !empty())
+        result = target->blit(*this, lDestLeft, lDestTop, lDestWidth, lDestHeight, lSrcLeft, lSrcTop);
+    if (TraceLog().Trace_Debug(16))
+        TraceLog().LogPrint("BitBlt returned: " + std::to_string(result) + "  (Zero = failure)");
+    return result;
+}
+
+int cDIBSection::StretchPicture(const std::string& windowName, int destWidth, int destHeight,
+                                int stretchMode, int xDest, int yDest, int xSrc, int ySrc,
+                                int srcWidth, int srcHeight) const
+{
+    (void)windowName;
+    if (srcWidth < 0) srcWidth = width_;
+    if (srcHeight < 0) srcHeight = height_;
+    PaintTarget* target = displayTargetFor(DisplayWindow_);
+    if (TraceLog().Trace_Debug(16))
+        TraceLog().LogPrint("Stretching to device context: " +
+                            std::to_string(target ? target->deviceContext() : 0));
+    int result = 0;
+    if (target && !empty())
+        result = target->stretchBlit(*this, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth,
+                                     srcHeight, stretchMode);
+    if (TraceLog().Trace_Debug(16)) TraceLog().LogPrint("stretch Returned: " + std::to_string(result));
+    return result;
+}
+
+// ---- operations ---------------------------------------------------------------------------
+
+namespace {
+
+// The library, or nullptr when it cannot be loaded (the operation then simply fails).
+const ResampleLib* library()
+{
+    const ResampleLib& lib = ResampleLib::get();
+    if (!lib.ok()) {
+        if (TraceLog().Trace_Debug(16)) TraceLog().LogPrint("resample library: " + lib.error());
+        return nullptr;
+    }
+    return &lib;
+}
+
+enum class Success { NonZero, One };
+
+} // namespace
+
+// One new picture of w x h, filled by `routine(src, dst, lib)`; nullptr when the picture
+// cannot be made or the routine reports failure.
+template <class Routine>
+static std::unique_ptr<cDIBSection> buildFrom(const cDIBSection& self, int w, int h, Success test,
+                                              Routine&& routine)
+{
+    const ResampleLib* lib = library();
+    if (!lib || self.empty()) return nullptr;
+    auto out = std::make_unique<cDIBSection>();
+    if (!out->Create(w, h)) return nullptr;
+    const int32_t rc = routine(*lib, self.DIBSectionBitsPtr(), out->DIBSectionBitsPtr());
+    if (test == Success::One ? rc != 1 : rc == 0) return nullptr;
+    return out;
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::BrightenAdditive(int amount, int ColorChannel) const
+{
+    cHourGlass wait;
+    return buildFrom(*this, width_, height_, Success::NonZero, [&](const ResampleLib& l, auto s, auto d) {
+        return l.BrightenAdditive(s, d, amount, BytesPerScanLine(), height_, ColorChannel);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::Contrast(float amount, int ColorChannel) const
+{
+    cHourGlass wait;
+    return buildFrom(*this, width_, height_, Success::NonZero, [&](const ResampleLib& l, auto s, auto d) {
+        return l.Contrast(s, d, amount, BytesPerScanLine(), height_, ColorChannel);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::gamma(float amount, int ColorChannel) const
+{
+    cHourGlass wait;
+    return buildFrom(*this, width_, height_, Success::NonZero, [&](const ResampleLib& l, auto s, auto d) {
+        return l.Gamma(s, d, amount, BytesPerScanLine(), height_, ColorChannel);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::ColorAdjust(int bShift, int gShift, int rShift) const
+{
+    cHourGlass wait;
+    return buildFrom(*this, width_, height_, Success::NonZero, [&](const ResampleLib& l, auto s, auto d) {
+        return l.ColorAdjust(s, d, bShift, gShift, rShift, BytesPerScanLine(), height_);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::changeHSV(int hueChange, int satChange, int valChange) const
+{
+    cHourGlass wait;
+    return buildFrom(*this, width_, height_, Success::NonZero, [&](const ResampleLib& l, auto s, auto d) {
+        return l.changeHSV(s, d, BytesPerScanLine(), height_, hueChange, satChange, valChange);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::SmartSaturate(float Saturation) const
+{
+    cHourGlass wait;
+    return buildFrom(*this, width_, height_, Success::NonZero, [&](const ResampleLib& l, auto s, auto d) {
+        return l.saturate(s, d, BytesPerScanLine(), height_, Saturation);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::Sharpen(int amount) const
+{
+    cHourGlass wait;
+    return buildFrom(*this, width_, height_, Success::One, [&](const ResampleLib& l, auto s, auto d) {
+        return l.Sharpen(s, d, amount, BytesPerScanLine(), height_);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::Autolevel(int Strength) const
+{
+    return buildFrom(*this, width_, height_, Success::One, [&](const ResampleLib& l, auto s, auto d) {
+        return l.AutoLevel(s, d, BytesPerScanLine(), height_, Strength);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::MakeGrey() const
+{
+    return buildFrom(*this, width_, height_, Success::One, [&](const ResampleLib& l, auto s, auto d) {
+        return l.makeGrey(s, d, BytesPerScanLine(), height_);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::removeBadPixel(int topLeftX, int TopLeftY, int bottomRightX,
+                                                         int bottomRightY, int distance) const
+{
+    cHourGlass wait;
+    return buildFrom(*this, width_, height_, Success::One, [&](const ResampleLib& l, auto s, auto d) {
+        return l.removeBadPixel(s, d, topLeftX, TopLeftY, bottomRightX, bottomRightY, distance,
+                                BytesPerScanLine(), height_);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::Convolve(std::span<const int32_t> convArray, float weight,
+                                                   int Shift, int color) const
+{
+    if (convArray.empty()) return nullptr;
+    const int n = static_cast<int>(std::nearbyint(std::sqrt(static_cast<double>(convArray.size() - 1))));
+    // The library reads n x n values: never let it read past the caller's array.
+    if (n <= 0 || static_cast<size_t>(n) * static_cast<size_t>(n) > convArray.size()) return nullptr;
+    cHourGlass wait;
+    return buildFrom(*this, width_, height_, Success::NonZero, [&](const ResampleLib& l, auto s, auto d) {
+        return l.ConvolveDLL(s, d, convArray.data(), weight, Shift, n, BytesPerScanLine(), height_, color);
+    });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::crop(int topLeftX, int TopLeftY, int bottomRightX,
+                                               int bottomRightY) const
+{
+    // The bottom-right corner is exclusive, yet it is clamped to the last row and column:
+    // cropping the whole picture drops one column and one row, as it always has.
+    auto clamp = [](int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; };
+    bottomRightY = clamp(bottomRightY, height_ - 1);
+    bottomRightX = clamp(bottomRightX, width_ - 1);
+    TopLeftY = clamp(TopLeftY, height_ - 1);
+    topLeftX = clamp(topLeftX, width_ - 1);
+    if (!(topLeftX < bottomRightX && TopLeftY < bottomRightY)) return nullptr;
+    return buildFrom(*this, bottomRightX - topLeftX, bottomRightY - TopLeftY, Success::NonZero,
+                     [&](const ResampleLib& l, auto s, auto d) {
+                         return l.crop(s, d, topLeftX, height_ - bottomRightY, bottomRightX,
+                                       height_ - TopLeftY, BytesPerScanLine(), height_);
+                     });
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::Resample(int lNewWidth, int lNewHeight, int rMethod) const
+{
+    const ResampleLib* lib = library();
+    if (!lib || empty()) return nullptr;
+    auto out = std::make_unique<cDIBSection>();
+    if (!out->Create(lNewWidth, lNewHeight)) return nullptr;
+    cHourGlass wait;
+    if (lib->ResampleDibDLL(DIBSectionBitsPtr(), out->DIBSectionBitsPtr(), width_, height_, lNewWidth,
+                            lNewHeight, rMethod) == 0)
+        return nullptr;
+    return out;
+}
+
+bool cDIBSection::Histogram(int32_t* histArray, int normalizeValue, int Clip) const
+{
+    const ResampleLib* lib = library();
+    if (!lib || empty() || !histArray) return false;
+    cHourGlass wait;
+    return lib->histogram(DIBSectionBitsPtr(), histArray, BytesPerScanLine(), height_, normalizeValue,
+                          Clip) != 0;
+}
+
+int cDIBSection::findHotPixels(int32_t* hotPixelInfoArray, int threshold, int NumberToFind) const
+{
+    const ResampleLib* lib = library();
+    if (!lib || empty() || !hotPixelInfoArray) return 0;
+    cHourGlass wait;
+    return lib->findHotPixels(DIBSectionBitsPtr(), hotPixelInfoArray, BytesPerScanLine(), height_,
+                              threshold, NumberToFind);
+}

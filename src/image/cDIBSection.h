@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+// One decoded picture: a bottom-up 24-bit BGR buffer (row stride 3 x width rounded up to
+// a multiple of 4), the memory the codec decodes into, the resample library works on and
+// the windows paint from. Every image operation builds a new cDIBSection through one
+// library routine and leaves this one untouched; the image object decides which is current.
+class cDIBSection {
+public:
+    cDIBSection() = default;
+    ~cDIBSection() = default;
+    cDIBSection(const cDIBSection&) = delete;
+    cDIBSection& operator=(const cDIBSection&) = delete;
+
+    // Releases any old picture, then allocates a lWidth x lHeight one, all bytes zero (the
+    // pad bytes at the row ends stay so unless a routine writes them). False (and empty)
+    // when it cannot: a size of 0, more than 65535 in either direction, or no memory.
+    bool Create(int lWidth, int lHeight);
+    void clearUp();
+
+    bool empty() const { return !bits_; }
+    uint8_t* DIBSectionBitsPtr() const { return bits_.get(); }
+    // Non-zero while a picture is held (an id, for log lines and "is there a picture" tests).
+    uintptr_t hDib() const { return reinterpret_cast<uintptr_t>(bits_.get()); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int BytesPerScanLine() const { return (3 * width_ + 3) & ~3; }
+    size_t ImageSize() const { return static_cast<size_t>(BytesPerScanLine()) * static_cast<size_t>(height_); }
+
+    const std::string& DisplayWindow() const { return DisplayWindow_; }
+    void setDisplayWindow(const std::string& v) { DisplayWindow_ = v; }
+
+    // Painting into the area DisplayWindow names (see PaintTarget.h); windowName is for the
+    // log only. Both return the transfer's result, 0 = failure.
+    int PaintPicture(const std::string& windowName, int lDestLeft, int lDestTop, int lDestWidth,
+                     int lDestHeight, int lSrcLeft, int lSrcTop) const;
+    int StretchPicture(const std::string& windowName, int destWidth, int destHeight, int stretchMode,
+                       int xDest, int yDest, int xSrc, int ySrc, int srcWidth, int srcHeight) const;
+    std::string WriteText(const std::string&, long) const { return {}; }
+
+    // Operations: a new picture, or nullptr when it could not be built.
+    std::unique_ptr<cDIBSection> BrightenAdditive(int amount, int ColorChannel) const;
+    std::unique_ptr<cDIBSection> Contrast(float amount, int ColorChannel) const;
+    std::unique_ptr<cDIBSection> gamma(float amount, int ColorChannel) const;
+    std::unique_ptr<cDIBSection> ColorAdjust(int bShift, int gShift, int rShift) const;
+    std::unique_ptr<cDIBSection> changeHSV(int hueChange, int satChange, int valChange) const;
+    std::unique_ptr<cDIBSection> SmartSaturate(float Saturation) const;
+    std::unique_ptr<cDIBSection> Sharpen(int amount) const;
+    std::unique_ptr<cDIBSection> Autolevel(int Strength) const;
+    std::unique_ptr<cDIBSection> MakeGrey() const;
+    std::unique_ptr<cDIBSection> removeBadPixel(int topLeftX, int TopLeftY, int bottomRightX,
+                                                int bottomRightY, int distance) const;
+    // convArray holds n x n values row by row; n is the rounded square root of the array's
+    // upper bound (9 values -> 3), the way kernels have always been handed over.
+    std::unique_ptr<cDIBSection> Convolve(std::span<const int32_t> convArray, float weight, int Shift,
+                                          int color) const;
+    std::unique_ptr<cDIBSection> crop(int topLeftX, int TopLeftY, int bottomRightX,
+                                      int bottomRightY) const;
+    std::unique_ptr<cDIBSection> Resample(int lNewWidth, int lNewHeight, int rMethod) const;
+
+    // histArray: at least 1024 counts. hotPixelInfoArray: recordCount records of five ints.
+    bool Histogram(int32_t* histArray, int normalizeValue, int Clip) const;
+    int findHotPixels(int32_t* hotPixelInfoArray, int threshold, int NumberToFind) const;
+
+private:
+    struct FreeDeleter {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t, FreeDeleter> bits_;
+    int width_ = 0;
+    int height_ = 0;
+    std::string DisplayWindow_;
+};

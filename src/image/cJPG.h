@@ -1,0 +1,174 @@
+#pragma once
+#include "common/JobHost.h"
+#include "common/UserMessage.h"
+#include "common/MappedFile.h"
+#include "image/cDIBSection.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace jpegcodec {
+class Codec;
+}
+
+// The image object: one JPEG file name with its facts, the decoded picture, a one-step
+// undo copy, display settings and every editing operation. The codec is libjpeg-turbo;
+// the read modes keep the numbers callers have always passed.
+class cJPG {
+public:
+    // Read modes for Load(): whole picture, or reduced by 2, 4 or 8 while decoding.
+    static constexpr int16_t kReadWhole = 2;
+    static constexpr int16_t kReadHalf = 14;
+    static constexpr int16_t kReadQuarter = 16;
+    static constexpr int16_t kReadEighth = 18;
+    // 1, 2, 4 or 8 for a read mode; 0 for anything else.
+    static int scaleForMode(int mode);
+
+    cJPG();
+    ~cJPG();
+    cJPG(const cJPG&) = delete;
+    cJPG& operator=(const cJPG&) = delete;
+
+    // Where the message boxes of this object go (the windows show them, tests record them).
+    // Without a sink, messages are only kept in LastMessage().
+    using MessageSink = std::function<void(const UserMessage&, MsgIcon)>;
+    void setMessageSink(MessageSink sink) { sink_ = std::move(sink); }
+    void setMessageHost(JobHost& host);   // shown by host.showMessage
+    const UserMessage& LastMessage() const { return lastMessage_; }
+
+    // ---- codec -------------------------------------------------------------------------
+    int16_t InitCount() const { return InitCount_; }
+    bool InitJPGPropsStruct();
+    bool FreeJPGPropsStruct();
+    void FreeImage() { FreeJPGPropsStruct(); }
+    bool PopulateData();
+    int16_t CalculateOpenJPGSize(int sWidth, int sHeight);
+    int16_t SuggestSize(int sWidth, int sHeight);
+    bool Load(int size);
+    bool LoadSized(int sWidth, int sHeight);
+    bool LoadThumbnail();
+    bool Save();
+    int32_t Version(int& majorVersion, int& minorVersion, int& build) const;
+
+    // ---- properties --------------------------------------------------------------------
+    int Width();    // read from the file first when still 0
+    int Height();
+    int64_t FileSize();
+    void setWidth(int v) { Width_ = v < 0 ? 1 : v; }
+    void setHeight(int v) { Height_ = v < 0 ? 1 : v; }
+    void setFileSize(int64_t v) { FileSize_ = v; }
+    int CurrentWidth() const { return CurrentWidth_; }
+    int CurrentHeight() const { return CurrentHeight_; }
+    void setCurrentWidth(int v) { CurrentWidth_ = v; }
+    void setCurrentHeight(int v) { CurrentHeight_ = v; }
+    int16_t Quality() const { return Quality_; }
+    void setQuality(int v) { Quality_ = static_cast<int16_t>(v <= 0 ? 1 : v > 100 ? 100 : v); }
+    long hwnd() const { return hwnd_; }
+    void sethwnd(long v) { hwnd_ = v <= 0 ? 0 : v; }
+    int stretchMode() const { return stretchMode_; }
+    void setstretchMode(int v) { stretchMode_ = v; }
+    bool StretchToFit() const { return StretchToFit_; }
+    void setStretchToFit(bool v) { StretchToFit_ = v; }
+    const std::string& DisplayWindow() const { return pic_->DisplayWindow(); }
+    void setDisplayWindow(const std::string& v) { pic_->setDisplayWindow(v); }
+    bool Modified() const { return Modified_; }
+    const std::string& FileName() const { return FileName_; }
+    void setFileName(const std::string& v);
+    const std::string& FileTitle() const { return FileTitle_; }
+    void setFileTitle(const std::string& v) { FileTitle_ = v; }
+    const std::string& LongName() const { return LongName_; }
+    void setLongName(const std::string& v) { LongName_ = v; }
+    bool LoadedScaled() const { return LoadedScaled_; }
+    void setLoadedScaled(bool v) { LoadedScaled_ = v; }
+    bool LoadedAsThumbnail() const { return LoadedAsThumbnail_; }
+    void setLoadedAsThumbnail(bool v) { LoadedAsThumbnail_ = v; }
+    const std::string& ImageDataBlock() const { return ImageDataBlock_; }
+    void setImageDataBlock(const std::string& v) { ImageDataBlock_ = v; }
+    // Whole COM segments; element 0 is an unused empty text, entries count from 1.
+    const std::vector<std::string>& CommentBlocks() const { return CommentBlocks_; }
+    void setCommentBlocks(const std::vector<std::string>& v) { CommentBlocks_ = v; }
+
+    // The current picture (never null; empty when nothing is loaded) and the undo copy.
+    const cDIBSection& Picture() const { return *pic_; }
+    const cDIBSection& UndoPicture() const { return *undo_; }
+
+    // ---- display -----------------------------------------------------------------------
+    bool Show();
+    bool CalculateDisplayParameters(int& dispHeight, int& dispWidth, int& dispLeft, int& dispTop,
+                                    long displayWindowHandle);
+    bool ShowStretched(int stretchWidth, int StretchHeight, int left, int top);
+    bool LoadAndShow();
+    void WriteText(const std::string&, long) {}
+
+    // ---- operations (one-step undo; none repaints) ----------------------------------------
+    bool BrightenAdditive(int amount, int ColorChannel);
+    bool Contrast(float amount, int ColorChannel);
+    bool gamma(float amount, int ColorChannel);
+    bool ColorAdjust(int bShift, int gShift, int rShift);
+    bool MakeGrey();
+    bool changeHSV(int hueChange, int satChange, int valChange);
+    bool SmartSaturate(float Saturation);
+    bool Convolve(std::span<const int32_t> convArray, float weight, int Shift, int color);
+    bool Sharpen();
+    bool removeBadPixel(int topLeftX, int TopLeftY, int bottomRightX, int bottomRightY, int distance);
+    bool Autolevel(int Strength);
+    bool crop(int topLeftX, int TopLeftY, int bottomRightX, int bottomRightY);
+    bool Resample(int sWidth, int sHeight, int Method);
+    bool Histogram(std::span<int32_t> histArray, int normalizeValue, int Clip) const;   // >= 1024
+    // Five ints per record; NumberToFind <= 0 means as many as the array holds.
+    int findHotPixels(std::span<int32_t> hotPixelInfoArray, int threshold, int NumberToFind) const;
+    void Undo();
+    void clearUp();
+
+    // ---- image data blocks --------------------------------------------------------------
+    bool ExtractImageDataBlock();
+    bool InsertImageDataBlock();
+
+private:
+    void message(const std::string& text, const std::string& title = {}, MsgIcon icon = MsgIcon::None);
+    bool createImageBuffer(int lWidth, int lHeight);
+    bool readImage(int mode);
+    bool readParameters(const std::string& bytesSource);
+    void updateDimensions();
+    bool refreshScreen();
+    int FindImageDataMarker() const;
+    bool applyOperation(std::unique_ptr<cDIBSection> result, bool setsModified = true);
+    bool beginLoad();
+    bool decodeSource(int mode);
+    void endLoad();
+
+    std::unique_ptr<jpegcodec::Codec> codec_;
+    // While a load runs: the mapped file and the bytes the codec reads from it (the whole
+    // file, or the embedded preview inside it).
+    std::unique_ptr<MappedFile> map_;
+    std::span<const uint8_t> source_;
+    bool previewLoading_ = false;
+    std::unique_ptr<cDIBSection> pic_ = std::make_unique<cDIBSection>();
+    std::unique_ptr<cDIBSection> undo_ = std::make_unique<cDIBSection>();
+
+    int16_t InitCount_ = 0;
+    int Width_ = 0;
+    int Height_ = 0;
+    int64_t FileSize_ = 0;
+    int CurrentWidth_ = 0;
+    int CurrentHeight_ = 0;
+    int16_t Quality_ = 90;
+    long hwnd_ = 0;
+    int stretchMode_ = 3;
+    bool StretchToFit_ = false;
+    bool Modified_ = false;
+    bool LoadedScaled_ = false;
+    bool LoadedAsThumbnail_ = false;
+    std::string FileName_;
+    std::string FileTitle_;
+    std::string LongName_;
+    std::string ImageDataBlock_;
+    std::vector<std::string> CommentBlocks_{std::string()};
+
+    MessageSink sink_;
+    UserMessage lastMessage_;
+};

@@ -1,0 +1,286 @@
+// The codec half of cJPG: reading a file's size, decoding (whole, reduced, sized or the
+// embedded preview) into the current picture, and encoding it back into a file.
+#include "image/cJPG.h"
+
+#include "common/cTraceLog.h"
+#include "image/EmbeddedThumbnail.h"
+#include "common/AtomicFile.h"
+#include "image/JpegCodec.h"
+#include "metadata/JpegSegments.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+int64_t fileLength(const std::string& path)
+{
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<int64_t>(n);
+}
+
+std::string codecName()
+{
+    int major = 0, minor = 0, build = 0;
+    jpegcodec::version(major, minor, build);
+    return "libjpeg-turbo " + std::to_string(major) + "." + std::to_string(minor) + "." +
+           std::to_string(build);
+}
+
+} // namespace
+
+int cJPG::scaleForMode(int mode)
+{
+    switch (mode) {
+    case kReadWhole: return 1;
+    case kReadHalf: return 2;
+    case kReadQuarter: return 4;
+    case kReadEighth: return 8;
+    default: return 0;
+    }
+}
+
+bool cJPG::InitJPGPropsStruct()
+{
+    if (InitCount_ >= 1) return true;
+    codec_ = std::make_unique<jpegcodec::Codec>(jpegcodec::Codec::Kind::Decompress);
+    if (!codec_->valid()) {
+        message("Failed to initialize the IJL library", {}, MsgIcon::Exclamation);
+        FreeJPGPropsStruct();
+        codec_.reset();
+        return false;
+    }
+    TraceLog().LogPrint("Initialized -- found codec: " + codecName());
+    ++InitCount_;
+    return true;
+}
+
+bool cJPG::FreeJPGPropsStruct()
+{
+    if (InitCount_ <= 0) return true;
+    codec_.reset();
+    --InitCount_;
+    return true;
+}
+
+bool cJPG::PopulateData()
+{
+    if (FileName_.empty()) {
+        message("unspecified filename error");
+        return false;
+    }
+    const bool initialisedHere = InitCount_ == 0;
+    if (initialisedHere && !InitJPGPropsStruct()) return false;
+
+    // A load that is already under way has the bytes mapped (or a preview picked out).
+    std::unique_ptr<MappedFile> own;
+    std::span<const uint8_t> bytes = source_;
+    if (bytes.empty()) {
+        own = std::make_unique<MappedFile>(FileName_);
+        bytes = own->bytes();
+    }
+    jpegcodec::Header hdr;
+    if (!bytes.empty() && codec_->readHeader(bytes, hdr)) {
+        Width_ = hdr.width;
+        Height_ = hdr.height;
+        if (initialisedHere) FreeJPGPropsStruct();
+        FileSize_ = source_.empty() || !previewLoading_ ? fileLength(FileName_)
+                                                         : static_cast<int64_t>(source_.size());
+        return true;
+    }
+    if (TraceLog().Trace_Debug(16))
+        TraceLog().LogPrint("Reading " + FileName_ + ": " +
+                            (bytes.empty() ? std::string("cannot read the file") : codec_->errorText()));
+    FreeJPGPropsStruct();
+    message("Failed to read JPG parameters \r\nIJL returned: -1", {}, MsgIcon::Exclamation);
+    return false;
+}
+
+int cJPG::Width()
+{
+    if (Width_ == 0) PopulateData();
+    return Width_;
+}
+
+int cJPG::Height()
+{
+    if (Height_ == 0) PopulateData();
+    return Height_;
+}
+
+int64_t cJPG::FileSize()
+{
+    if (FileSize_ == 0) PopulateData();
+    return FileSize_;
+}
+
+int16_t cJPG::CalculateOpenJPGSize(int sWidth, int sHeight)
+{
+    const int w = Width(), h = Height();
+    if (w <= 0 || h <= 0) return kReadWhole;
+    const float a = static_cast<float>(static_cast<double>(sWidth) / w);
+    const float b = static_cast<float>(static_cast<double>(sHeight) / h);
+    if (a <= 0.25f && b <= 0.25f) return kReadQuarter;
+    if (a <= 0.5f && b <= 0.5f) return kReadHalf;
+    return kReadWhole;
+}
+
+int16_t cJPG::SuggestSize(int sWidth, int sHeight)
+{
+    if (sWidth <= 0 || sHeight <= 0) return kReadWhole;
+    FreeJPGPropsStruct();
+    InitJPGPropsStruct();
+    if (!PopulateData()) return 0;
+    const int16_t mode = CalculateOpenJPGSize(sWidth, sHeight);
+    FreeJPGPropsStruct();
+    return mode;
+}
+
+bool cJPG::createImageBuffer(int lWidth, int lHeight)
+{
+    if (pic_->Create(lWidth, lHeight)) return true;
+    message("Cannot create DIB Section.  This error is often caused by a lack of available resources "
+            "on your computer.  Reboot your computer to free up resources.",
+            {}, MsgIcon::Exclamation);
+    FreeJPGPropsStruct();
+    return false;
+}
+
+bool cJPG::readImage(int mode)
+{
+    const auto status = codec_->decode(source_, scaleForMode(mode), pic_->DIBSectionBitsPtr(),
+                                       pic_->BytesPerScanLine());
+    if (status == jpegcodec::DecodeStatus::Failed) {
+        if (TraceLog().Trace_Debug(16))
+            TraceLog().LogPrint("Decoding " + FileName_ + " failed: " + codec_->errorText());
+        FreeJPGPropsStruct();
+        return false;
+    }
+    // A damaged file (typically cut short) still shows what could be decoded.
+    if (status == jpegcodec::DecodeStatus::Warning && TraceLog().Trace_Debug(16))
+        TraceLog().LogPrint("Decoding " + FileName_ + ": " + codec_->errorText());
+    CurrentWidth_ = pic_->Width();
+    CurrentHeight_ = pic_->Height();
+    if (TraceLog().Trace_Debug(16)) TraceLog().LogPrint("Upsampling Required 0");
+    return true;
+}
+
+// Load and LoadSized share this: the bytes are in source_ for the whole call.
+bool cJPG::decodeSource(int mode)
+{
+    const int scale = scaleForMode(mode);
+    if (scale == 0) return false;
+    if (!createImageBuffer(jpegcodec::scaledSize(Width_, scale), jpegcodec::scaledSize(Height_, scale)))
+        return false;
+    return readImage(mode);
+}
+
+bool cJPG::beginLoad()
+{
+    FreeJPGPropsStruct();
+    if (!InitJPGPropsStruct()) return false;
+    if (source_.empty()) {
+        map_ = std::make_unique<MappedFile>(FileName_);
+        source_ = map_->bytes();
+    }
+    return PopulateData();
+}
+
+void cJPG::endLoad()
+{
+    source_ = {};
+    map_.reset();
+}
+
+bool cJPG::Load(int size)
+{
+    if (TraceLog().Trace_Debug(16)) TraceLog().LogPrint("Loading file...");
+    const bool ok = beginLoad() && decodeSource(size);
+    endLoad();
+    if (!ok) return false;
+    if (size != kReadWhole) LoadedScaled_ = true;
+    Modified_ = false;
+    return true;
+}
+
+bool cJPG::LoadSized(int sWidth, int sHeight)
+{
+    if (!beginLoad()) {
+        endLoad();
+        return false;
+    }
+    const int16_t mode = CalculateOpenJPGSize(sWidth, sHeight);
+    const bool decoded = decodeSource(mode);
+    endLoad();
+    if (!decoded) return false;
+    const int method = Width_ < sWidth && Height_ < sHeight ? 2 : 0;
+    const bool resampled = Resample(sWidth, sHeight, method);
+    if (mode != kReadWhole || resampled) LoadedScaled_ = true;
+    CurrentWidth_ = pic_->Width();
+    CurrentHeight_ = pic_->Height();
+    Modified_ = false;
+    return true;
+}
+
+bool cJPG::LoadThumbnail()
+{
+    map_ = std::make_unique<MappedFile>(FileName_);
+    source_ = FindEmbeddedThumbnail(map_->bytes());
+    if (source_.empty()) {
+        endLoad();
+        return false;
+    }
+    // The preview's own size and length stand for the file's while it is shown, as they
+    // did when the preview was loaded from a file of its own.
+    previewLoading_ = true;
+    const bool ok = Load(kReadWhole);
+    previewLoading_ = false;
+    LoadedAsThumbnail_ = ok;
+    return ok;
+}
+
+bool cJPG::Save()
+{
+    if (pic_->empty()) {
+        message("It appears that there is nothing to save!");
+        return false;
+    }
+    FreeJPGPropsStruct();
+    if (!InitJPGPropsStruct()) return false;
+
+    std::string jpeg;
+    std::string errorText;
+    int errorNumber = 0;
+    {
+        jpegcodec::Codec encoder(jpegcodec::Codec::Kind::Compress);
+        if (!encoder.valid() ||
+            !encoder.encode(pic_->DIBSectionBitsPtr(), pic_->Width(), pic_->BytesPerScanLine(),
+                            pic_->Height(), Quality_, jpeg)) {
+            errorNumber = -1;
+            errorText = encoder.errorText();
+        }
+    }
+    // The new file replaces the old one only once it is complete, so a failed save leaves
+    // the photo as it was.
+    if (errorNumber == 0) {
+        errorNumber = AtomicWriteFile(FileName_, AsBytes(jpeg));
+        if (errorNumber != 0) errorText = std::strerror(errorNumber);
+    }
+    if (errorNumber != 0) {
+        message("Error: " + std::to_string(errorNumber) + "\r\n" + errorText + "\r\n" +
+                "Sorry!  Failed to save to JPG",
+                {}, MsgIcon::Exclamation);
+        FreeJPGPropsStruct();
+        return false;
+    }
+    updateDimensions();
+    Modified_ = false;
+    return true;
+}
+
+int32_t cJPG::Version(int& majorVersion, int& minorVersion, int& build) const
+{
+    jpegcodec::version(majorVersion, minorVersion, build);
+    return 0;
+}
