@@ -5,16 +5,15 @@
 // With preparation, the time between two steps is the user's: the worker is let finish
 // before the next ">" (the clock is paused meanwhile), as it would while one looks at a
 // picture. Each figure is the fastest of several repetitions.
+#include "app/AppGlobals.h"
 #include "app/DisplayImage.h"
+#include "app/frmMain.h"
 #include "common/FileLists.h"
 #include "metadata/JpegBuilder.h"
 #include "settings/cPrefs.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QVBoxLayout>
+#include <QDir>
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -78,61 +77,26 @@ const std::string& photoDir()
     return dir;
 }
 
-struct Viewer {
-    QWidget w;
-    QLabel* pic = new QLabel(&w);
-    QLabel* name = new QLabel(&w);
-    QLabel* info1 = new QLabel(&w);
-    QLabel* info2 = new QLabel(&w);
-    QWidget* frame = new QWidget(&w);
-    QLineEdit* comments = new QLineEdit(&w);
-    QLabel* green = new QLabel(&w);
-    QLabel* red = new QLabel(&w);
-    QLabel* checked = new QLabel(&w);
-    QAction* addToDb = new QAction(&w);
-    cImageDisplay display{DisplayControls{&w, pic, name, info1, info2, frame, comments, green,
-                                          red, checked, addToDb}};
-    Viewer()
-    {
-        auto* lay = new QVBoxLayout(&w);
-        pic->setFixedSize(3060 / 15, 2295 / 15);
-        for (QWidget* c : {static_cast<QWidget*>(pic), static_cast<QWidget*>(name),
-                           static_cast<QWidget*>(info1), static_cast<QWidget*>(info2)})
-            lay->addWidget(c);
-        display.setMessageSink([](const QString&, const QString&, QMessageBox::Icon) {});
-        w.show();
-    }
-    // ">": the next file of the folder, wrapping round, shown and painted.
-    void ShowNext()
-    {
-        const auto& list = ProgramFileLists().DirectoryImages;
-        const int n = int(list.size()) - 1;
-        int i = 0;
-        for (int k = 1; k <= n; ++k)
-            if (list[0] + "/" + list[size_t(k)] == display.CurrentImageName().toStdString()) i = k;
-        const int target = i % n + 1;
-        display.subDisplayImage(QString::fromStdString(list[0] + "/" + list[size_t(target)]));
-        pic->repaint();
-    }
-};
-
 void BM_ShowNext_LoadFast(benchmark::State& state)
 {
     const bool prepare = state.range(0) != 0;
     Prefs().setLoadMethod(1);
-    UserMessage m;
-    ProgramFileLists().readDirectoryImages(photoDir(), &m);
-    Viewer v;
-    v.display.setBackgroundPreparation(prepare);
-    v.ShowNext();
+    QDir::setCurrent(QString::fromStdString(photoDir()));
+    frmMain w;
+    w.setMessageSink([](const QString&, const QString&, QMessageBox::Icon) {});
+    w.show();
+    w.display().setBackgroundPreparation(prepare);
+    QWidget* pic = w.findChild<QWidget*>("picDisplay");
+    w.ShowNext(1);
     for (auto _ : state) {
         state.PauseTiming();
-        v.display.prefetcher().waitIdle();
+        w.display().prefetcher().waitIdle();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        v.ShowNext();
+        w.ShowNext(1);
+        pic->repaint();
     }
-    if (v.display.CurrentImageName().isEmpty()) state.SkipWithError("nothing shown");
+    if (App().CurrentImageName.isEmpty()) state.SkipWithError("nothing shown");
 }
 
 void BM_Djpeg_Eighth(benchmark::State& state)
@@ -184,6 +148,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The offscreen platform's remarks on every window would drown the table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     benchmark::Initialize(&argc, argv);
     FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

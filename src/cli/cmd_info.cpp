@@ -2,6 +2,8 @@
 
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
+#include "settings/ControlState.h"
+#include "settings/SettingsFile.h"
 
 #include <cstdio>
 #include <string>
@@ -116,6 +118,10 @@ int runInfo(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: glimmet-cli info FILE...\n");
         return 2;
     }
+    // The texts come out as the main window shows them with the user's saved settings
+    // (clock, time zone, focal-length conversion, APEX decoding, custom search strings).
+    setDefaults();
+    restoreSettings();
     int status = 0;
     InfoOptions options = InfoOptionsFromPrefs();
     for (size_t n = 0; n < args.size(); ++n) {

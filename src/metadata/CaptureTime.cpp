@@ -6,42 +6,6 @@
 
 namespace {
 
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
-// Days from 1970-01-01 to a proleptic Gregorian date (H. Hinnant's algorithm).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void civilFromDays(int64_t z, int& y, int& m, int& d)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
-}
-
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int y, int m)
-{
-    static const int dim[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : dim[m - 1];
-}
-
 // Splits "a<sep>b<sep>c" into whole numbers; blanks around the parts are allowed.
 bool splitNumbers(const std::string& text, char sep, std::vector<int>& out)
 {
@@ -72,10 +36,11 @@ std::string cutAtNul(const std::string& s)
 
 CaptureMoment MomentFromUnixSeconds(int64_t seconds)
 {
+    // 25569 is 1 January 1970 in the day count that starts on 30 December 1899; whole days
+    // and the seconds of the day are split first so that no fraction can round a second off.
     int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     int64_t rest = seconds - days * 86400;
-    CaptureMoment m;
-    civilFromDays(days, m.year, m.month, m.day);
+    CaptureMoment m = dateFromSerial(static_cast<double>(days + 25569));
     m.hour = static_cast<int>(rest / 3600);
     m.minute = static_cast<int>(rest / 60 % 60);
     m.second = static_cast<int>(rest % 60);
@@ -86,13 +51,11 @@ std::optional<CaptureMoment> ParseSlashDate(const std::string& text)
 {
     std::vector<int> n;
     if (!splitNumbers(cutAtNul(text), '/', n) || n.size() != 3) return std::nullopt;
+    if (n[0] < 100 || n[0] > 9999 || !isValidDate(n[0], n[1], n[2])) return std::nullopt;
     CaptureMoment m;
     m.year = n[0];
     m.month = n[1];
     m.day = n[2];
-    if (m.year < 100 || m.year > 9999 || m.month < 1 || m.month > 12 || m.day < 1 ||
-        m.day > daysInMonth(m.year, m.month))
-        return std::nullopt;
     return m;
 }
 
@@ -108,22 +71,11 @@ std::optional<CaptureMoment> ParseClockTime(const std::string& text)
     return m;
 }
 
-std::string CaptureDateText(const CaptureMoment& m)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s %d %d", kMonths[m.month - 1], m.day, m.year);
-    return buf;
-}
+std::string CaptureDateText(const CaptureMoment& m) { return formatDateTime(m, "mmm d yyyy"); }
 
 std::string CaptureTimeText(const CaptureMoment& m, bool time24Hour)
 {
-    char buf[32];
-    if (time24Hour)
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", m.hour, m.minute, m.second);
-    else
-        std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", m.hour % 12 == 0 ? 12 : m.hour % 12,
-                      m.minute, m.second, m.hour < 12 ? "am" : "pm");
-    return buf;
+    return formatDateTime(m, time24Hour ? "Hh:nn:ss" : "h:nn:ss am/pm");
 }
 
 std::string PanelDateText(const std::string& captureDate)
@@ -133,15 +85,14 @@ std::string PanelDateText(const std::string& captureDate)
     if (std::sscanf(captureDate.c_str(), "%3s %d %d%n", mon, &d, &y, &used) != 3 ||
         used != static_cast<int>(captureDate.size()))
         return captureDate;
-    int m = 0;
+    CaptureMoment m;
+    m.month = 0;
     for (int i = 0; i < 12; ++i)
-        if (std::string(mon) == kMonths[i]) m = i + 1;
-    if (m == 0 || y < 100 || y > 9999 || d < 1 || d > daysInMonth(y, m)) return captureDate;
-    int64_t days = daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
-    int wd = static_cast<int>(((days % 7) + 7 + 4) % 7);   // 1 January 1970 was a Thursday
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s, %s %d, %d", kDays[wd], kMonths[m - 1], d, y);
-    return buf;
+        if (std::string(mon) == std::string(kMonthNames[i]).substr(0, 3)) m.month = i + 1;
+    if (m.month == 0 || y < 100 || y > 9999 || !isValidDate(y, m.month, d)) return captureDate;
+    m.year = y;
+    m.day = d;
+    return formatDateTime(m, "ddd, mmm d, yyyy");
 }
 
 std::string PanelTimeText(const std::string& captureTime, bool time24Hour)

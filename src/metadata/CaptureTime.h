@@ -1,14 +1,13 @@
 #pragma once
+#include "common/Formats.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 // Capture dates and times as the information record writes them ("Mar 7 1999",
 // "14:05:09" or "2:05:09 pm") and as the information panel re-reads them.
-struct CaptureMoment {
-    int year = 1970, month = 1, day = 1;
-    int hour = 0, minute = 0, second = 0;
-};
+using CaptureMoment = VBDateTime;
 
 // Seconds since 1 January 1970 (no time zone applied) as a calendar moment.
 CaptureMoment MomentFromUnixSeconds(int64_t seconds);

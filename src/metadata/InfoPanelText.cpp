@@ -1,5 +1,6 @@
 #include "metadata/InfoPanelText.h"
 
+#include "common/Formats.h"
 #include "metadata/CaptureTime.h"
 
 #include <cmath>
@@ -20,17 +21,7 @@ void appendIfKnown(std::string& text, const std::string& label, const std::strin
 
 std::string ThousandsText(double v)
 {
-    // The pattern rounds halves away from zero and shows no digit at all for zero.
-    double r = std::round(v);
-    if (r == 0.0 || !std::isfinite(r)) return "";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", std::fabs(r));
-    std::string digits = buf, out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return r < 0 ? "-" + out : out;
+    return formatNumber(v, "#,###,###");
 }
 
 InfoPanelTexts ShowInfoPanelText(const ImageInfo& info, const InfoOptions& options)

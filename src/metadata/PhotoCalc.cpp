@@ -1,5 +1,7 @@
 #include "metadata/PhotoCalc.h"
 
+#include "common/Formats.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -76,12 +78,7 @@ std::string SignedNumberText(double v, int sigDigits)
 
 std::string FixedText(double v, int decimals)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
-    // "-0.0" is not a value anyone wants to read.
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
+    return formatNumber(v, decimals == 1 ? "##0.0" : decimals == 2 ? "0.00" : "0");
 }
 
 std::string CalcExposureValue(const std::string& shutter, const std::string& aperture)

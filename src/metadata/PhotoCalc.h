@@ -22,7 +22,7 @@ std::string NumberText(double v, int sigDigits = 15);
 // Halves go to the even neighbour, as every whole-number conversion of the program does.
 double RoundEven(double v);
 
-// "##0.0"-style fixed text with the given number of decimals ("0.00" is decimals = 2).
+// "##0.0" (decimals 1), "0.00" (decimals 2) or "0": the point follows the user's locale.
 std::string FixedText(double v, int decimals);
 
 std::string CalcExposureValue(const std::string& shutter, const std::string& aperture);
