@@ -30,6 +30,9 @@ TEST(ResampleLibrary, ExportsExactlyItsRoutines)
 
 TEST(ResampleLibrary, NeedsNoCppRuntime)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build links its runtime (and the C++ one) into every library";
+#endif
     const std::string cmd = "ldd '" + ResampleLib::LibraryPath() + "'";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
