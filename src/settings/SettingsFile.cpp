@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "common/FileFunctions.h"
 #include "common/ProfileFile.h"
 #include "common/ProgramDir.h"
 #include "common/TextFunctions.h"
@@ -199,13 +200,6 @@ Key prefInt(const char* section, std::string key, Phase phase, T (cPrefs::*get)(
             [set, lo, hi, typeMin, typeMax](const std::string& v) {
                 (P().*set)(static_cast<T>(toInt(v, lo, hi, typeMin, typeMax)));
             }};
-}
-
-std::string currentDirectory()
-{
-    std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).string();
-    return ec ? std::string() : cwd;
 }
 
 std::vector<Key> buildKeys()

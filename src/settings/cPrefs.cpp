@@ -3,8 +3,6 @@
 #include "common/FileFunctions.h"
 #include "common/ProgramDir.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -19,13 +17,6 @@ std::string withTrailingSlash(const std::string& s)
     return (s.empty() || s.back() == '/') ? s : s + "/";
 }
 
-std::string currentDirectory()
-{
-    std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).string();
-    return ec ? std::string() : withTrailingSlash(cwd);
-}
-
 } // namespace
 
 void setPrefsWarningHandler(PrefsWarningHandler handler)
@@ -38,7 +29,7 @@ void cPrefs::init()
     const std::string programDir = ProgramDir();
     ActiveChannel_ = 0;
     APEXSmartDecode_ = false;
-    BatchOutputDirectory_ = currentDirectory();
+    BatchOutputDirectory_ = withTrailingSlash(currentDirectory());
     BatchOutputFilemask_ = "%O_Processed.jpg";
     BatchScriptFile_ = programDir + "BatchScript.txt";
     BGColorLabel_ = "0";
