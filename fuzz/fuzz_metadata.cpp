@@ -2,6 +2,8 @@
 // with one function below and one line in kReaders; it must be safe on any input (no
 // crash, no sanitizer report, no read outside `bytes`).
 #include "common/cTraceLog.h"
+#include "metadata/GGInfo.h"
+#include "metadata/InfoPanelText.h"
 #include "metadata/JpegSegments.h"
 #include "settings/cPrefs.h"
 
@@ -33,9 +35,30 @@ void jpegDimensions(Bytes bytes)
     if (w < 0 || h < 0 || (!ok && (w != 0 || h != 0))) std::abort();
 }
 
+// The whole information record, with the APP12 custom search strings and the panel texts;
+// the smart APEX decoding and the time-zone arithmetic take turns with the input's size.
+void imageInformation(Bytes bytes)
+{
+    static const CameraDatabase cameras = CameraDatabase::FromText(
+        "[unknown]\nActual Focal Length=5.8\nEquivalent Focal Length=35\n"
+        "[E995]\nActual Focal Length=8\nEquivalent Focal Length=38\nISO100=125\n");
+    InfoOptions options;
+    options.APEXSmartDecode = bytes.size() % 2 == 0;
+    options.TimeZoneCorrection = static_cast<int>(bytes.size() % 24);
+    options.TimeZoneDST = bytes.size() % 3 == 0;
+    options.customNames = {"Zoom=", "", "q", "StartHere="};
+    std::vector<UserMessage> messages;
+    ImageInfo info = GGInfoFromBytes(bytes, options, cameras, &messages);
+    if (info.fileSize != static_cast<int32_t>(bytes.size())) std::abort();
+    InfoPanelTexts panel = ShowInfoPanelText(info, options);
+    if (panel.hasInfo && panel.right.empty()) std::abort();
+    ShowCaptionInfoText(info);
+}
+
 constexpr void (*kReaders[])(Bytes) = {
     scanMarkers,
     jpegDimensions,
+    imageInformation,
 };
 
 char homeDir[] = "/tmp/glimmet-fuzz-XXXXXX";

@@ -12,22 +12,24 @@
 namespace {
 
 constexpr int kLogSettings = 4;
-constexpr size_t kValueBufferChars = 8191;   // 8192 with the terminating NUL
+constexpr size_t kValueBufferChars = 8191; // 8192 with the terminating NUL
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
 } // namespace
 
-ProfileFile::ProfileFile(std::string path) : path_(std::move(path))
-{
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         loadError_ = errno ? errno : ENOENT;
@@ -38,7 +40,8 @@ ProfileFile::ProfileFile(std::string path) : path_(std::move(path))
     loadedBytes_ = data.size();
 
     size_t firstLf = data.find('\n');
-    if (firstLf != std::string::npos) eol_ = (firstLf > 0 && data[firstLf - 1] == '\r') ? "\r\n" : "\n";
+    if (firstLf != std::string::npos)
+        eol_ = (firstLf > 0 && data[firstLf - 1] == '\r') ? "\r\n" : "\n";
     finalEol_ = data.empty() || data.back() == '\n';
     size_t start = 0;
     while (start < data.size()) {
@@ -51,44 +54,44 @@ ProfileFile::ProfileFile(std::string path) : path_(std::move(path))
     }
 }
 
-ProfileFile::Line ProfileFile::parse(std::string raw)
-{
+ProfileFile::Line ProfileFile::parse(std::string raw) {
     Line line;
     line.raw = std::move(raw);
     std::string_view s = line.raw;
-    if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);   // a byte-order mark
+    if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3); // a byte-order mark
     size_t b = 0;
-    while (b < s.size() && isBlank(s[b])) ++b;
+    while (b < s.size() && isBlank(s[b]))
+        ++b;
     if (b == s.size() || s[b] == ';') return line;
     if (s[b] == '[') {
         size_t close = s.find(']', b + 1);
         line.kind = Line::Section;
-        line.name = trim(std::string(s.substr(b + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                                   : close - b - 1)));
+        line.name = trim(std::string(s.substr(
+            b + 1, close == std::string_view::npos ? std::string_view::npos : close - b - 1)));
         return line;
     }
     size_t eq = s.find('=', b);
     line.kind = Line::Key;
     line.eq = eq == std::string_view::npos ? line.raw.size() : eq + (line.raw.size() - s.size());
-    line.name = trim(std::string(s.substr(b, eq == std::string_view::npos ? std::string_view::npos : eq - b)));
+    line.name = trim(
+        std::string(s.substr(b, eq == std::string_view::npos ? std::string_view::npos : eq - b)));
     return line;
 }
 
-std::pair<size_t, size_t> ProfileFile::findSection(const std::string& section) const
-{
+std::pair<size_t, size_t> ProfileFile::findSection(const std::string& section) const {
     const std::string wanted = trim(section);
     size_t first = std::string::npos;
-    if (wanted.empty()) first = 0;   // keys above the first header
+    if (wanted.empty()) first = 0; // keys above the first header
     for (size_t i = 0; i < lines_.size() && first == std::string::npos; ++i)
         if (lines_[i].kind == Line::Section && equalsIgnoreCase(lines_[i].name, wanted)) first = i;
     if (first == std::string::npos) return {first, first};
     size_t end = first + (wanted.empty() ? 0 : 1);
-    while (end < lines_.size() && lines_[end].kind != Line::Section) ++end;
+    while (end < lines_.size() && lines_[end].kind != Line::Section)
+        ++end;
     return {first, end};
 }
 
-size_t ProfileFile::findKey(const std::string& section, const std::string& key) const
-{
+size_t ProfileFile::findKey(const std::string& section, const std::string& key) const {
     auto [first, end] = findSection(section);
     if (first == std::string::npos) return std::string::npos;
     const std::string wanted = trim(key);
@@ -97,19 +100,21 @@ size_t ProfileFile::findKey(const std::string& section, const std::string& key) 
     return std::string::npos;
 }
 
-std::optional<std::string> ProfileFile::get(const std::string& section, const std::string& key) const
-{
+std::optional<std::string> ProfileFile::get(const std::string& section,
+                                            const std::string& key) const {
     size_t i = findKey(section, key);
     if (i == std::string::npos) return std::nullopt;
     const Line& line = lines_[i];
-    std::string value = line.eq < line.raw.size() ? trim(line.raw.substr(line.eq + 1)) : std::string();
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    std::string value =
+        line.eq < line.raw.size() ? trim(line.raw.substr(line.eq + 1)) : std::string();
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return value;
 }
 
-void ProfileFile::set(const std::string& section, const std::string& key, const std::string& value)
-{
+void ProfileFile::set(const std::string& section, const std::string& key,
+                      const std::string& value) {
     std::string clean = value.substr(0, value.find('\0'));
     for (char& c : clean)
         if (c == '\r' || c == '\n') c = ' ';
@@ -129,21 +134,20 @@ void ProfileFile::set(const std::string& section, const std::string& key, const 
     }
     // After the section's last non-blank line, so blank lines that part sections stay put.
     size_t at = end;
-    while (at > first && lines_[at - 1].kind == Line::Other && trim(lines_[at - 1].raw).empty()) --at;
+    while (at > first && lines_[at - 1].kind == Line::Other && trim(lines_[at - 1].raw).empty())
+        --at;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), parse(name + "=" + clean));
     if (at == lines_.size() - 1) finalEol_ = true;
 }
 
-bool ProfileFile::remove(const std::string& section, const std::string& key)
-{
+bool ProfileFile::remove(const std::string& section, const std::string& key) {
     size_t i = findKey(section, key);
     if (i == std::string::npos) return false;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
     return true;
 }
 
-std::string ProfileFile::text() const
-{
+std::string ProfileFile::text() const {
     std::string out;
     for (size_t i = 0; i < lines_.size(); ++i) {
         out += lines_[i].raw;
@@ -152,20 +156,21 @@ std::string ProfileFile::text() const
     return out;
 }
 
-int ProfileFile::save() const
-{
+int ProfileFile::save() const {
     const std::string bytes = text();
-    return AtomicWriteFile(path_, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return AtomicWriteFile(path_,
+                           std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-std::string VBGetString(const ProfileFile& profile, const std::string& section, const std::string& key)
-{
+std::string VBGetString(const ProfileFile& profile, const std::string& section,
+                        const std::string& key) {
     std::optional<std::string> found = profile.get(section, key);
     std::string value;
     if (found) {
         value = found->substr(0, found->find('\0'));
         if (value.size() > kValueBufferChars) value.resize(kValueBufferChars);
-        while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
+            value.pop_back();
     }
     if (TraceLog().Trace_Debug(kLogSettings)) {
         std::string where = "Source: " + profile.path() + "  Reading: " + section + " | " + key;
@@ -173,20 +178,20 @@ std::string VBGetString(const ProfileFile& profile, const std::string& section, 
             int error = profile.loadError() ? profile.loadError() : ENOENT;
             TraceLog().LogPrint(where + "  Nothing found  Error: " + std::to_string(error));
         } else {
-            TraceLog().LogPrint(where + "  Found: " + std::to_string(value.size()) + " characters --> " + value);
+            TraceLog().LogPrint(where + "  Found: " + std::to_string(value.size()) +
+                                " characters --> " + value);
         }
     }
     return value;
 }
 
-std::string VBGetString(const std::string& section, const std::string& key, const std::string& file)
-{
+std::string VBGetString(const std::string& section, const std::string& key,
+                        const std::string& file) {
     return VBGetString(ProfileFile(file), section, key);
 }
 
 int VBWriteString(const std::string& section, const std::string& key, const std::string& value,
-                  const std::string& file)
-{
+                  const std::string& file) {
     ProfileFile profile(file);
     if (profile.loadError() && profile.loadError() != ENOENT) return profile.loadError();
     profile.set(section, key, value);

@@ -15,7 +15,7 @@ public:
     explicit ProfileFile(std::string path);
 
     const std::string& path() const { return path_; }
-    int loadError() const { return loadError_; }   // errno of the load, 0 if read
+    int loadError() const { return loadError_; } // errno of the load, 0 if read
     size_t loadedBytes() const { return loadedBytes_; }
 
     // The value of the key, or nothing when the section or the key is absent.
@@ -37,10 +37,10 @@ public:
 
 private:
     struct Line {
-        std::string raw;   // without its line end
+        std::string raw; // without its line end
         enum Kind { Other, Section, Key } kind = Other;
-        std::string name;   // section or key name, trimmed
-        size_t eq = 0;      // position of "=" in raw (Key lines)
+        std::string name; // section or key name, trimmed
+        size_t eq = 0;    // position of "=" in raw (Key lines)
     };
     static Line parse(std::string raw);
     // [first, end) line range of the first section named `section`; first = its header,
@@ -59,9 +59,11 @@ private:
 // Reads a key from a profile file: the value, cut at the first NUL and stripped of trailing
 // CR/LF, or "" when there is none. Values longer than 8191 characters are cut there, as by
 // the 8192-character buffer the program has always read them with. Logs under code 4.
-std::string VBGetString(const std::string& section, const std::string& key, const std::string& file);
+std::string VBGetString(const std::string& section, const std::string& key,
+                        const std::string& file);
 // The same over an already loaded profile (one read of the file for many keys).
-std::string VBGetString(const ProfileFile& profile, const std::string& section, const std::string& key);
+std::string VBGetString(const ProfileFile& profile, const std::string& section,
+                        const std::string& key);
 
 // Writes one key into a profile file (created when missing). Returns 0 or an errno.
 int VBWriteString(const std::string& section, const std::string& key, const std::string& value,

@@ -5,20 +5,17 @@
 
 #include <string>
 
-ControlState& Controls()
-{
+ControlState& Controls() {
     static ControlState state;
     return state;
 }
 
-OptionsDialogState& ControlState::options()
-{
+OptionsDialogState& ControlState::options() {
     if (!optionsDialog.loaded) loadOptionsDialog(optionsDialog);
     return optionsDialog;
 }
 
-void loadOptionsDialog(OptionsDialogState& d)
-{
+void loadOptionsDialog(OptionsDialogState& d) {
     const cPrefs& p = Prefs();
     auto check = [](bool b) { return b ? 1 : 0; };
     d = OptionsDialogState{};
@@ -61,11 +58,10 @@ void loadOptionsDialog(OptionsDialogState& d)
     d.chkDSTcorr = check(p.TimeZoneDST());
 }
 
-void setDefaults()
-{
+void setDefaults() {
     Prefs().init();
     ControlState& c = Controls();
-    std::string comment = std::move(c.txtComments);   // the comment being typed is no setting
+    std::string comment = std::move(c.txtComments); // the comment being typed is no setting
     c = ControlState{};
     c.txtComments = std::move(comment);
     c.chkTransferOption[2] = Prefs().mergeTextFiles() ? 1 : 0;

@@ -74,9 +74,9 @@ struct ControlState {
     std::string txtCustomTag = std::string("<Center>Table created by <A TARGET=\"TOP\" HREF=\"") +
                                kHomePageAddress + "\">Glimmet</A></Center>";
     int chkUseDirName = 0;
-    int cmbPicsPerRow = 3;   // "1".."20", "ALL": position 3 is "4"
+    int cmbPicsPerRow = 3; // "1".."20", "ALL": position 3 is "4"
     int chkNoBorder = 0;
-    int optPageType = 0;     // follows Prefs().PageType()
+    int optPageType = 0; // follows Prefs().PageType()
     int chkUseJavascript = 1;
 
     // "Data" tab: what goes into pages and reports
@@ -107,8 +107,8 @@ struct ControlState {
     int chkMakeModel = 0;
     int chkSoftware = 0;
     std::array<int, 4> chkCustom{};
-    std::array<std::string, 4> txtCustName;   // the custom search options window
-    int optReportStyle = 0;                   // 0 tab delimited, 1 text
+    std::array<std::string, 4> txtCustName; // the custom search options window
+    int optReportStyle = 0;                 // 0 tab delimited, 1 text
 
     // "Comments" tab
     std::string txtComments;
@@ -132,10 +132,10 @@ struct ControlState {
     int chkRenameFlash = 0;
     int chkRenameQuality = 0;
     std::string txtFileMask = "Image%C.jpg";
-    int optDayFormat = 1;     // 0 full, 1 short
-    int optTimeFormat = 1;    // 0 24 hour, 1 12 hour
-    int optYearFormat = 1;    // 0 4 digit, 1 2 digit
-    int optMonthFormat = 0;   // 0 full, 1 short, 2 numeric
+    int optDayFormat = 1;   // 0 full, 1 short
+    int optTimeFormat = 1;  // 0 24 hour, 1 12 hour
+    int optYearFormat = 1;  // 0 4 digit, 1 2 digit
+    int optMonthFormat = 0; // 0 full, 1 short, 2 numeric
 
     // Menu check marks
     bool mnuShowConfirmDialog = true;
@@ -147,15 +147,15 @@ struct ControlState {
     std::string txtSource = "Source Undefined";
     std::string txtDestination = "Destination Undefined";
     int chkDateAsSubDir = 1;
-    int optTransferMode = 0;   // 0 copy, 1 move
+    int optTransferMode = 0; // 0 copy, 1 move
     // 0 overwrite without prompting, 1 auto-transfer on start-up, 2 merge text files
     // (the last follows Prefs().mergeTextFiles())
     std::array<int, 3> chkTransferOption{};
-    int cmbTypesToTransfer = 0;   // position 0 is "JPG"
+    int cmbTypesToTransfer = 0; // position 0 is "JPG"
 
     // "Images" tab: thumbnails
-    int optThumbMethod = 1;   // 0 extract or skip, 1 extract or create, 2 always create
-    int optThumbResizeMethod = 0;   // 0 width x height, 1 percent
+    int optThumbMethod = 1;       // 0 extract or skip, 1 extract or create, 2 always create
+    int optThumbResizeMethod = 0; // 0 width x height, 1 percent
     std::string txtThumbWidthConstraint = "160";
     std::string txtThumbHeightConstraint = "120";
     std::string txtThumbResizePercent = "15";
@@ -163,8 +163,8 @@ struct ControlState {
     // "Images" tab: resized originals
     int chkResizeOriginal = 0;
     int chkLinkToOriginal = 0;
-    bool chkLinkToOriginalEnabled = false;   // only while chkResizeOriginal is checked
-    int optImageResizeMethod = 0;   // 0 width x height, 1 percent
+    bool chkLinkToOriginalEnabled = false; // only while chkResizeOriginal is checked
+    int optImageResizeMethod = 0;          // 0 width x height, 1 percent
     std::string txtResizeWidth = "800";
     std::string txtResizeHeight = "600";
     std::string txtResizePercent = "50";

@@ -16,8 +16,12 @@ namespace {
 class cNoPasswordStore : public cPasswordStore {
 public:
     bool available() override { return false; }
-    std::optional<std::string> lookup(const std::string&, const std::string&) override { return std::nullopt; }
-    bool store(const std::string&, const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> lookup(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    bool store(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
     bool clear(const std::string&, const std::string&) override { return false; }
 };
 
@@ -25,20 +29,24 @@ public:
 
 constexpr int kLogSettings = 4;
 
-const SecretSchema* ftpSchema()
-{
-    static const SecretSchema schema = {
-        "org.glimmet.Glimmet.FtpPassword",
-        SECRET_SCHEMA_NONE,
-        {{"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SecretSchema* ftpSchema() {
+    static const SecretSchema schema = {"org.glimmet.Glimmet.FtpPassword",
+                                        SECRET_SCHEMA_NONE,
+                                        {{"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
-void logGError(const char* what, GError* error)
-{
+void logGError(const char* what, GError* error) {
     if (!error) return;
     if (TraceLog().Trace_Debug(kLogSettings))
         TraceLog().LogPrint(std::string("Keyring ") + what + ": " + error->message);
@@ -47,20 +55,18 @@ void logGError(const char* what, GError* error)
 
 // A session bus that is already running, so that nothing tries to launch one (which could
 // hang or pop up on a machine without a desktop).
-bool sessionBusRunning()
-{
+bool sessionBusRunning() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address && *address) return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || !*runtime) return false;
-    struct stat st{};
+    struct stat st {};
     return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 // Whether a Secret Service owns, or can be started for, its bus name. Each question to the
 // bus waits at most a second.
-bool secretServiceReachable()
-{
+bool secretServiceReachable() {
     if (!sessionBusRunning()) return false;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -70,8 +76,8 @@ bool secretServiceReachable()
     }
     bool reachable = false;
     GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
         G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
     if (reply) {
         gboolean owned = FALSE;
@@ -83,10 +89,10 @@ bool secretServiceReachable()
         error = nullptr;
     }
     if (!reachable) {
-        reply = g_dbus_connection_call_sync(
-            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 1000,
-            nullptr, &error);
+        reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                            "org.freedesktop.DBus", "ListActivatableNames", nullptr,
+                                            G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 1000,
+                                            nullptr, &error);
         if (reply) {
             GVariantIter* names = nullptr;
             const char* name = nullptr;
@@ -105,8 +111,7 @@ bool secretServiceReachable()
 
 class cKeyringPasswordStore : public cPasswordStore {
 public:
-    bool available() override
-    {
+    bool available() override {
         if (!checked_) {
             checked_ = true;
             available_ = secretServiceReachable();
@@ -114,12 +119,11 @@ public:
         return available_;
     }
 
-    std::optional<std::string> lookup(const std::string& server, const std::string& user) override
-    {
+    std::optional<std::string> lookup(const std::string& server, const std::string& user) override {
         if (!available()) return std::nullopt;
         GError* error = nullptr;
-        gchar* secret = secret_password_lookup_sync(ftpSchema(), nullptr, &error, "server", server.c_str(),
-                                                    "user", user.c_str(), nullptr);
+        gchar* secret = secret_password_lookup_sync(ftpSchema(), nullptr, &error, "server",
+                                                    server.c_str(), "user", user.c_str(), nullptr);
         logGError("lookup", error);
         if (!secret) return std::nullopt;
         std::string password(secret);
@@ -127,24 +131,23 @@ public:
         return password;
     }
 
-    bool store(const std::string& server, const std::string& user, const std::string& password) override
-    {
+    bool store(const std::string& server, const std::string& user,
+               const std::string& password) override {
         if (!available()) return false;
         GError* error = nullptr;
         std::string label = "Glimmet FTP password for " + user + "@" + server;
-        gboolean ok = secret_password_store_sync(ftpSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                 password.c_str(), nullptr, &error, "server",
-                                                 server.c_str(), "user", user.c_str(), nullptr);
+        gboolean ok = secret_password_store_sync(
+            ftpSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
+            &error, "server", server.c_str(), "user", user.c_str(), nullptr);
         logGError("store", error);
         return ok;
     }
 
-    bool clear(const std::string& server, const std::string& user) override
-    {
+    bool clear(const std::string& server, const std::string& user) override {
         if (!available()) return false;
         GError* error = nullptr;
-        gboolean ok = secret_password_clear_sync(ftpSchema(), nullptr, &error, "server", server.c_str(),
-                                                 "user", user.c_str(), nullptr);
+        gboolean ok = secret_password_clear_sync(ftpSchema(), nullptr, &error, "server",
+                                                 server.c_str(), "user", user.c_str(), nullptr);
         logGError("clear", error);
         return ok;
     }
@@ -158,8 +161,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<cPasswordStore> makeKeyringPasswordStore()
-{
+std::unique_ptr<cPasswordStore> makeKeyringPasswordStore() {
 #ifdef GLIMMET_HAVE_LIBSECRET
     return std::make_unique<cKeyringPasswordStore>();
 #else

@@ -14,8 +14,10 @@ public:
     // False when no keyring can be reached; the other calls then do nothing. Never blocks
     // for long and never starts a message bus of its own.
     virtual bool available() = 0;
-    virtual std::optional<std::string> lookup(const std::string& server, const std::string& user) = 0;
-    virtual bool store(const std::string& server, const std::string& user, const std::string& password) = 0;
+    virtual std::optional<std::string> lookup(const std::string& server,
+                                              const std::string& user) = 0;
+    virtual bool store(const std::string& server, const std::string& user,
+                       const std::string& password) = 0;
     virtual bool clear(const std::string& server, const std::string& user) = 0;
 };
 
@@ -25,7 +27,8 @@ class cMemoryPasswordStore : public cPasswordStore {
 public:
     bool available() override { return true; }
     std::optional<std::string> lookup(const std::string& server, const std::string& user) override;
-    bool store(const std::string& server, const std::string& user, const std::string& password) override;
+    bool store(const std::string& server, const std::string& user,
+               const std::string& password) override;
     bool clear(const std::string& server, const std::string& user) override;
 
 private:

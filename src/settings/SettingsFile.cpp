@@ -36,27 +36,30 @@ const SettingError kOverflow{6, "Overflow"};
 const SettingError kInvalidValue{380, "Invalid property value"};
 const SettingError kNoSuchOption{340, "Control array element doesn't exist"};
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-std::string trimBlanks(const std::string& s)
-{
+std::string trimBlanks(const std::string& s) {
     size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
 // A whole number from a text as the settings hold it (" 3", "-1", "12.5" rounds half to
 // even), within the range of the property's type.
-long long toWhole(const std::string& text, long long typeMin, long long typeMax)
-{
+long long toWhole(const std::string& text, long long typeMin, long long typeMax) {
     std::string s = trimBlanks(text);
     size_t i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     long double value = 0;
     size_t digits = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) value = value * 10 + (s[i] - '0');
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits)
+        value = value * 10 + (s[i] - '0');
     if (i < s.size() && s[i] == '.') {
         long double scale = 0.1L;
         for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits, scale /= 10)
@@ -65,25 +68,23 @@ long long toWhole(const std::string& text, long long typeMin, long long typeMax)
     if (digits == 0 || i != s.size()) throw kTypeMismatch;
     if (negative) value = -value;
     if (value > 1e18L || value < -1e18L) throw kOverflow;
-    long double rounded = std::nearbyint(value);   // default rounding mode: half to even
+    long double rounded = std::nearbyint(value); // default rounding mode: half to even
     if (rounded < typeMin || rounded > typeMax) throw kOverflow;
     return static_cast<long long>(rounded);
 }
 
-constexpr long long kIntMin = -32768, kIntMax = 32767;   // the controls' and most properties' range
+constexpr long long kIntMin = -32768, kIntMax = 32767; // the controls' and most properties' range
 constexpr long long kLongMin = std::numeric_limits<int32_t>::min();
 constexpr long long kLongMax = std::numeric_limits<int32_t>::max();
 
 int toInt(const std::string& text, long long lo, long long hi, long long typeMin = kIntMin,
-          long long typeMax = kIntMax)
-{
+          long long typeMax = kIntMax) {
     long long v = toWhole(text, typeMin, typeMax);
     if (v < lo || v > hi) throw kInvalidValue;
     return static_cast<int>(v);
 }
 
-bool toBool(const std::string& text)
-{
+bool toBool(const std::string& text) {
     std::string s = trimBlanks(text);
     if (equalsIgnoreCase(s, "True")) return true;
     if (equalsIgnoreCase(s, "False")) return false;
@@ -92,12 +93,17 @@ bool toBool(const std::string& text)
 
 // Numbers go into the file with a blank in front of non-negative values, as the program
 // has always written check box states, option positions and most numbers.
-std::string withSign(long long n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
-std::string plain(long long n) { return std::to_string(n); }
-std::string boolText(bool b) { return b ? "True" : "False"; }
+std::string withSign(long long n) {
+    return n >= 0 ? " " + std::to_string(n) : std::to_string(n);
+}
+std::string plain(long long n) {
+    return std::to_string(n);
+}
+std::string boolText(bool b) {
+    return b ? "True" : "False";
+}
 
-std::string singleText(float v)
-{
+std::string singleText(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
     return buf;
@@ -107,8 +113,19 @@ std::string singleText(float v)
 
 // The order restoreSettings reads in; saveSettings writes the table as listed.
 enum Phase {
-    WebPage, Data, Rename, OptionsFirst, Transfer, Report, Thumbnails, Images, Misc,
-    OptionsFiles, Directories, OptionsLast, Ftp
+    WebPage,
+    Data,
+    Rename,
+    OptionsFirst,
+    Transfer,
+    Report,
+    Thumbnails,
+    Images,
+    Misc,
+    OptionsFiles,
+    Directories,
+    OptionsLast,
+    Ftp
 };
 
 struct Key {
@@ -117,28 +134,29 @@ struct Key {
     Phase phase;
     std::function<std::string()> save;
     std::function<void(const std::string&)> restore;
-    bool storeEmpty = false;   // an empty value is a value, not "keep what is there"
+    bool storeEmpty = false; // an empty value is a value, not "keep what is there"
 };
 
-cPrefs& P() { return Prefs(); }
-ControlState& C() { return Controls(); }
+cPrefs& P() {
+    return Prefs();
+}
+ControlState& C() {
+    return Controls();
+}
 
-Key checkBox(const char* section, std::string key, Phase phase, int ControlState::*box)
-{
+Key checkBox(const char* section, std::string key, Phase phase, int ControlState::*box) {
     return {section, std::move(key), phase, [box] { return withSign(C().*box); },
             [box](const std::string& v) { C().*box = toInt(v, 0, 2); }};
 }
 
-Key checkBoxPlain(const char* section, std::string key, Phase phase, int ControlState::*box)
-{
+Key checkBoxPlain(const char* section, std::string key, Phase phase, int ControlState::*box) {
     return {section, std::move(key), phase, [box] { return plain(C().*box); },
             [box](const std::string& v) { C().*box = toInt(v, 0, 2); }};
 }
 
 // Written as the 1-based position of the selected option.
-Key optionGroup(const char* section, std::string key, Phase phase, int ControlState::*group, int count,
-                bool zeroKeeps = false)
-{
+Key optionGroup(const char* section, std::string key, Phase phase, int ControlState::*group,
+                int count, bool zeroKeeps = false) {
     return {section, std::move(key), phase, [group] { return withSign(C().*group + 1); },
             [group, count, zeroKeeps](const std::string& v) {
                 int n = toInt(v, kIntMin, kIntMax);
@@ -149,52 +167,53 @@ Key optionGroup(const char* section, std::string key, Phase phase, int ControlSt
 }
 
 Key textBox(const char* section, std::string key, Phase phase, std::string ControlState::*box,
-            bool storeEmpty = false)
-{
-    return {section, std::move(key), phase, [box] { return C().*box; },
-            [box](const std::string& v) { C().*box = v; }, storeEmpty};
+            bool storeEmpty = false) {
+    return {section,
+            std::move(key),
+            phase,
+            [box] { return C().*box; },
+            [box](const std::string& v) { C().*box = v; },
+            storeEmpty};
 }
 
-Key listOrScroll(const char* section, std::string key, Phase phase, int ControlState::*control, int lo, int hi)
-{
+Key listOrScroll(const char* section, std::string key, Phase phase, int ControlState::*control,
+                 int lo, int hi) {
     return {section, std::move(key), phase, [control] { return withSign(C().*control); },
             [control, lo, hi](const std::string& v) { C().*control = toInt(v, lo, hi); }};
 }
 
-Key menuCheck(const char* section, std::string key, bool ControlState::*mark)
-{
+Key menuCheck(const char* section, std::string key, bool ControlState::*mark) {
     return {section, std::move(key), OptionsFirst, [mark] { return boolText(C().*mark); },
             [mark](const std::string& v) { C().*mark = toBool(v); }};
 }
 
 Key prefBool(const char* section, std::string key, Phase phase, bool (cPrefs::*get)() const,
-             void (cPrefs::*set)(bool))
-{
+             void (cPrefs::*set)(bool)) {
     return {section, std::move(key), phase, [get] { return boolText((P().*get)()); },
             [set](const std::string& v) { (P().*set)(toBool(v)); }};
 }
 
-Key prefText(const char* section, std::string key, Phase phase, const std::string& (cPrefs::*get)() const,
-             void (cPrefs::*set)(const std::string&))
-{
+Key prefText(const char* section, std::string key, Phase phase,
+             const std::string& (cPrefs::*get)() const, void (cPrefs::*set)(const std::string&)) {
     return {section, std::move(key), phase, [get] { return (P().*get)(); },
             [set](const std::string& v) { (P().*set)(v); }};
 }
 
 // A colour: the decimal digits of a 24-bit value.
-Key prefColour(std::string key, const std::string& (cPrefs::*get)() const, void (cPrefs::*set)(const std::string&))
-{
+Key prefColour(std::string key, const std::string& (cPrefs::*get)() const,
+               void (cPrefs::*set)(const std::string&)) {
     return {"Web Page", std::move(key), WebPage, [get] { return (P().*get)(); },
-            [set](const std::string& v) { (P().*set)(std::to_string(toInt(v, 0, 0xFFFFFF, 0, kLongMax))); }};
+            [set](const std::string& v) {
+                (P().*set)(std::to_string(toInt(v, 0, 0xFFFFFF, 0, kLongMax)));
+            }};
 }
 
 // An integer property, with or without the blank in front; lo..hi is what a reader of the
 // property can take (indexes into lists and groups).
 template <typename T>
-Key prefInt(const char* section, std::string key, Phase phase, T (cPrefs::*get)() const, void (cPrefs::*set)(T),
-            bool withBlank, long long lo = kIntMin, long long hi = kIntMax, long long typeMin = kIntMin,
-            long long typeMax = kIntMax)
-{
+Key prefInt(const char* section, std::string key, Phase phase, T (cPrefs::*get)() const,
+            void (cPrefs::*set)(T), bool withBlank, long long lo = kIntMin, long long hi = kIntMax,
+            long long typeMin = kIntMin, long long typeMax = kIntMax) {
     return {section, std::move(key), phase,
             [get, withBlank] { return withBlank ? withSign((P().*get)()) : plain((P().*get)()); },
             [set, lo, hi, typeMin, typeMax](const std::string& v) {
@@ -202,8 +221,7 @@ Key prefInt(const char* section, std::string key, Phase phase, T (cPrefs::*get)(
             }};
 }
 
-std::vector<Key> buildKeys()
-{
+std::vector<Key> buildKeys() {
     using CS = ControlState;
     std::vector<Key> k;
 
@@ -212,7 +230,8 @@ std::vector<Key> buildKeys()
     k.push_back(textBox("Web Page", "Custom Tag", WebPage, &CS::txtCustomTag));
     k.push_back(textBox("Web Page", "Page Title", WebPage, &CS::txtPageTitle));
     k.push_back(listOrScroll("Web Page", "Pictures Per Row", WebPage, &CS::cmbPicsPerRow, 0, 20));
-    k.push_back({"Web Page", "Font Size", WebPage, [] { return withSign(C().options().cmbFontSize); },
+    k.push_back({"Web Page", "Font Size", WebPage,
+                 [] { return withSign(C().options().cmbFontSize); },
                  [](const std::string& v) { P().setFontSize(toInt(v, 0, 6)); }});
     k.push_back({"Web Page", "Border", WebPage, [] { return C().options().txtBorder; },
                  [](const std::string& v) { P().setBorder(toInt(v, kIntMin, kIntMax)); }});
@@ -223,8 +242,10 @@ std::vector<Key> buildKeys()
     k.push_back(prefColour("FontColorLabel", &cPrefs::FontColorLabel, &cPrefs::setFontColorLabel));
     k.push_back(prefColour("BGColorLabel", &cPrefs::BGColorLabel, &cPrefs::setBGColorLabel));
     k.push_back(prefColour("LinkColorLabel", &cPrefs::LinkColorLabel, &cPrefs::setLinkColorLabel));
-    k.push_back(prefColour("VLinkColorLabel", &cPrefs::VLinkColorLabel, &cPrefs::setVLinkColorLabel));
-    k.push_back(prefColour("CommentColorLabel", &cPrefs::CommentColorLabel, &cPrefs::setCommentColorLabel));
+    k.push_back(
+        prefColour("VLinkColorLabel", &cPrefs::VLinkColorLabel, &cPrefs::setVLinkColorLabel));
+    k.push_back(
+        prefColour("CommentColorLabel", &cPrefs::CommentColorLabel, &cPrefs::setCommentColorLabel));
     k.push_back({"Web Page", "LaunchInNewBrowser", WebPage,
                  [] { return withSign(C().options().chkLaunchInBrowser); },
                  [](const std::string& v) { P().setLaunchInBrowser(toInt(v, 0, 2)); }});
@@ -232,7 +253,8 @@ std::vector<Key> buildKeys()
     k.push_back({"Web Page", "LaunchInNewWindow", WebPage,
                  [] { return withSign(C().options().chkLaunchInNewWindow); },
                  [](const std::string& v) { P().setLaunchInNewWindow(toInt(v, 0, 2)); }});
-    k.push_back({"Web Page", "FontFace", WebPage, [] { return withSign(C().options().cmbFontFace); },
+    k.push_back({"Web Page", "FontFace", WebPage,
+                 [] { return withSign(C().options().cmbFontFace); },
                  [](const std::string& v) { P().setFontFace(toInt(v, 0, kIntMax)); }});
     k.push_back(checkBox("Web Page", "NoBorder", WebPage, &CS::chkNoBorder));
     k.push_back({"Web Page", "Page Type", WebPage, [] { return withSign(P().PageType()); },
@@ -246,7 +268,8 @@ std::vector<Key> buildKeys()
     k.push_back(prefInt("Web Page", "Left Frame Width", WebPage, &cPrefs::LeftFrameWidth,
                         &cPrefs::setLeftFrameWidth, true));
     // The box and the property are one setting: clicking the box sets the property.
-    k.push_back({"Web Page", "useJavascript", WebPage, [] { return withSign(C().chkUseJavascript); },
+    k.push_back({"Web Page", "useJavascript", WebPage,
+                 [] { return withSign(C().chkUseJavascript); },
                  [](const std::string& v) {
                      C().chkUseJavascript = toInt(v, 0, 2);
                      P().setuseJavascript(C().chkUseJavascript == 1);
@@ -263,7 +286,8 @@ std::vector<Key> buildKeys()
     k.push_back(checkBox("Data", "Software", Data, &CS::chkSoftware));
     k.push_back(prefInt("Data", "Time Zone Correction", Data, &cPrefs::TimeZoneCorrection,
                         &cPrefs::setTimeZoneCorrection, false, 0, 23));
-    k.push_back(prefBool("Data", "DST Correction", Data, &cPrefs::TimeZoneDST, &cPrefs::setTimeZoneDST));
+    k.push_back(
+        prefBool("Data", "DST Correction", Data, &cPrefs::TimeZoneDST, &cPrefs::setTimeZoneDST));
     k.push_back(checkBox("Data", "Include Info", Data, &CS::chkIncludeInfo));
     k.push_back(checkBox("Data", "Image Name", Data, &CS::chkImageName));
     k.push_back(checkBox("Data", "Date", Data, &CS::chkDate));
@@ -293,16 +317,17 @@ std::vector<Key> buildKeys()
     // "Rename"
     k.push_back(checkBox("Rename", "RenameCounter", Rename, &CS::chkRenameCounter));
     k.push_back(textBox("Rename", "StartNumber", Rename, &CS::txtCounterStartNumber));
-    k.push_back({"Rename", "StartNumberActive", Rename, [] { return boolText(C().txtCounterStartNumberEnabled); },
+    k.push_back({"Rename", "StartNumberActive", Rename,
+                 [] { return boolText(C().txtCounterStartNumberEnabled); },
                  [](const std::string& v) { C().txtCounterStartNumberEnabled = toBool(v); }});
     const std::pair<const char*, int CS::*> renameBoxes[] = {
-        {"Day", &CS::chkRenameDay},         {"Month", &CS::chkRenameMonth},
-        {"Date", &CS::chkRenameDate},       {"Year", &CS::chkRenameYear},
-        {"Hour", &CS::chkRenameHour},       {"Minute", &CS::chkRenameMinute},
-        {"Second", &CS::chkRenameSecond},   {"AMPM", &CS::chkRenameAMPM},
-        {"Shutter", &CS::chkRenameShutter}, {"Zoom", &CS::chkRenameZoom},
+        {"Day", &CS::chkRenameDay},           {"Month", &CS::chkRenameMonth},
+        {"Date", &CS::chkRenameDate},         {"Year", &CS::chkRenameYear},
+        {"Hour", &CS::chkRenameHour},         {"Minute", &CS::chkRenameMinute},
+        {"Second", &CS::chkRenameSecond},     {"AMPM", &CS::chkRenameAMPM},
+        {"Shutter", &CS::chkRenameShutter},   {"Zoom", &CS::chkRenameZoom},
         {"Aperture", &CS::chkRenameAperture}, {"Original", &CS::chkRenameOriginal},
-        {"Flash", &CS::chkRenameFlash},     {"Quality", &CS::chkRenameQuality},
+        {"Flash", &CS::chkRenameFlash},       {"Quality", &CS::chkRenameQuality},
     };
     for (const auto& [word, box] : renameBoxes)
         k.push_back(checkBox("Rename", std::string("Rename") + word, Rename, box));
@@ -315,45 +340,50 @@ std::vector<Key> buildKeys()
     // "Options"
     k.push_back(menuCheck("Options", "ShowConfirm", &CS::mnuShowConfirmDialog));
     k.push_back(menuCheck("Options", "ConfirmHTMLRebuild", &CS::mnuShowConfirmHTMLRebuild));
-    k.push_back({"Options", "CurrentDirectory", OptionsFirst, currentDirectory, [](const std::string& v) {
-                     std::error_code ec;
-                     std::filesystem::current_path(v, ec);
-                     if (ec) {
-                         VBError e = vbErrorFromErrno(ec.value(), v);
-                         throw SettingError{e.number, e.description};
-                     }
-                 }});
+    k.push_back(
+        {"Options", "CurrentDirectory", OptionsFirst, currentDirectory, [](const std::string& v) {
+             std::error_code ec;
+             std::filesystem::current_path(v, ec);
+             if (ec) {
+                 VBError e = vbErrorFromErrno(ec.value(), v);
+                 throw SettingError{e.number, e.description};
+             }
+         }});
     k.push_back({"Options", "KeepFileDate", OptionsFirst, [] { return boolText(KeepFileDate()); },
                  [](const std::string& v) { setKeepFileDate(toBool(v)); }});
-    k.push_back(prefInt("Options", "Load method", OptionsFirst, &cPrefs::LoadMethod, &cPrefs::setLoadMethod,
-                        true, 0, 2));
+    k.push_back(prefInt("Options", "Load method", OptionsFirst, &cPrefs::LoadMethod,
+                        &cPrefs::setLoadMethod, true, 0, 2));
     k.push_back(prefInt("Options", "Resample method", OptionsFirst, &cPrefs::ResampleMethod,
                         &cPrefs::setResampleMethod, true, 0, 2));
-    k.push_back(prefBool("Options", "24 Hour Time", OptionsFirst, &cPrefs::Time24Hour, &cPrefs::setTime24Hour));
+    k.push_back(prefBool("Options", "24 Hour Time", OptionsFirst, &cPrefs::Time24Hour,
+                         &cPrefs::setTime24Hour));
     k.push_back(prefBool("Options", "APEX Smart decode", OptionsFirst, &cPrefs::APEXSmartDecode,
                          &cPrefs::setAPEXSmartDecode));
     k.push_back(prefBool("Options", "Keep Image Data", OptionsFirst, &cPrefs::KeepImageData,
                          &cPrefs::setKeepImageData));
     k.push_back(prefBool("Options", "Double Click opens in viewer", OptionsFirst,
                          &cPrefs::DoubleClickOpensInViewer, &cPrefs::setDoubleClickOpensInViewer));
-    k.push_back(prefBool("Options", "Keep Log File", OptionsFirst, &cPrefs::KeepLogFile, &cPrefs::setKeepLogFile));
-    k.push_back(prefText("Options", "BatchOutputDirectory", OptionsFiles, &cPrefs::BatchOutputDirectory,
-                         &cPrefs::setBatchOutputDirectory));
-    k.push_back(prefText("Options", "BatchOutputFileMask", OptionsFiles, &cPrefs::BatchOutputFilemask,
-                         &cPrefs::setBatchOutputFilemask));
+    k.push_back(prefBool("Options", "Keep Log File", OptionsFirst, &cPrefs::KeepLogFile,
+                         &cPrefs::setKeepLogFile));
+    k.push_back(prefText("Options", "BatchOutputDirectory", OptionsFiles,
+                         &cPrefs::BatchOutputDirectory, &cPrefs::setBatchOutputDirectory));
+    k.push_back(prefText("Options", "BatchOutputFileMask", OptionsFiles,
+                         &cPrefs::BatchOutputFilemask, &cPrefs::setBatchOutputFilemask));
     k.push_back(prefText("Options", "BatchScriptFile", OptionsFiles, &cPrefs::BatchScriptFile,
                          &cPrefs::setBatchScriptFile));
     k.push_back(prefText("Options", "PixelMappingFile", OptionsFiles, &cPrefs::PixelMappingFile,
                          &cPrefs::setPixelMappingFile));
-    k.push_back(prefInt("Options", "JPEGQuality", OptionsFiles, &cPrefs::JPEGQuality, &cPrefs::setJPEGQuality,
-                        false, 1, 99));
+    k.push_back(prefInt("Options", "JPEGQuality", OptionsFiles, &cPrefs::JPEGQuality,
+                        &cPrefs::setJPEGQuality, false, 1, 99));
     k.push_back(prefInt("Options", "hotPixelCount", OptionsFiles, &cPrefs::hotPixelCount,
                         &cPrefs::sethotPixelCount, false, kLongMin, kLongMax, kLongMin, kLongMax));
     k.push_back(prefInt("Options", "hotPixelThreshold", OptionsFiles, &cPrefs::hotPixelThreshold,
-                        &cPrefs::sethotPixelThreshold, false, kLongMin, kLongMax, kLongMin, kLongMax));
-    k.push_back(prefBool("Options", "alwaysOnTop", OptionsFiles, &cPrefs::alwaysOnTop, &cPrefs::setalwaysOnTop));
-    k.push_back(prefBool("Options", "ConvertFocalLengths", OptionsLast, &cPrefs::ConvertFocalLengths,
-                         &cPrefs::setConvertFocalLengths));
+                        &cPrefs::sethotPixelThreshold, false, kLongMin, kLongMax, kLongMin,
+                        kLongMax));
+    k.push_back(prefBool("Options", "alwaysOnTop", OptionsFiles, &cPrefs::alwaysOnTop,
+                         &cPrefs::setalwaysOnTop));
+    k.push_back(prefBool("Options", "ConvertFocalLengths", OptionsLast,
+                         &cPrefs::ConvertFocalLengths, &cPrefs::setConvertFocalLengths));
     k.push_back(prefBool("Options", "BeginnerWarnings", OptionsLast, &cPrefs::beginnerWarnings,
                          &cPrefs::setbeginnerWarnings));
 
@@ -363,34 +393,44 @@ std::vector<Key> buildKeys()
     k.push_back(checkBox("Transfer", "TransferDateAsSubDir", Transfer, &CS::chkDateAsSubDir));
     k.push_back(optionGroup("Transfer", "TransferMode", Transfer, &CS::optTransferMode, 2));
     for (auto [name, index] : {std::pair{"Overwrite", 0}, std::pair{"AutoTransfer", 1}})
-        k.push_back({"Transfer", name, Transfer, [index] { return withSign(C().chkTransferOption[index]); },
-                     [index](const std::string& v) { C().chkTransferOption[index] = toInt(v, 0, 2); }});
-    k.push_back(listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, 0, 12));
-    k.push_back({"Transfer", "MergeTextFiles", Transfer, [] { return boolText(P().mergeTextFiles()); },
+        k.push_back(
+            {"Transfer", name, Transfer, [index] { return withSign(C().chkTransferOption[index]); },
+             [index](const std::string& v) { C().chkTransferOption[index] = toInt(v, 0, 2); }});
+    k.push_back(
+        listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, 0, 12));
+    k.push_back({"Transfer", "MergeTextFiles", Transfer,
+                 [] { return boolText(P().mergeTextFiles()); },
                  [](const std::string& v) {
                      P().setmergeTextFiles(toBool(v));
                      C().chkTransferOption[2] = P().mergeTextFiles() ? 1 : 0;
                  }});
-    k.push_back(prefText("Transfer", "DateFormat", Transfer, &cPrefs::dateFormat, &cPrefs::setdateFormat));
+    k.push_back(
+        prefText("Transfer", "DateFormat", Transfer, &cPrefs::dateFormat, &cPrefs::setdateFormat));
 
     // "Report"
     k.push_back(optionGroup("Report", "ReportStyle", Report, &CS::optReportStyle, 2));
 
     // "Thumbnails"
     k.push_back(optionGroup("Thumbnails", "ThumbMethod", Thumbnails, &CS::optThumbMethod, 3));
-    k.push_back(optionGroup("Thumbnails", "ThumbResizeMethod", Thumbnails, &CS::optThumbResizeMethod, 2));
-    k.push_back(textBox("Thumbnails", "ThumbWidth", Thumbnails, &CS::txtThumbWidthConstraint, true));
-    k.push_back(textBox("Thumbnails", "ThumbHeight", Thumbnails, &CS::txtThumbHeightConstraint, true));
-    k.push_back(textBox("Thumbnails", "ThumbResizePercent", Thumbnails, &CS::txtThumbResizePercent));
-    k.push_back(listOrScroll("Thumbnails", "ThumbQuality", Thumbnails, &CS::hsbThumbQuality, 1, 99));
+    k.push_back(
+        optionGroup("Thumbnails", "ThumbResizeMethod", Thumbnails, &CS::optThumbResizeMethod, 2));
+    k.push_back(
+        textBox("Thumbnails", "ThumbWidth", Thumbnails, &CS::txtThumbWidthConstraint, true));
+    k.push_back(
+        textBox("Thumbnails", "ThumbHeight", Thumbnails, &CS::txtThumbHeightConstraint, true));
+    k.push_back(
+        textBox("Thumbnails", "ThumbResizePercent", Thumbnails, &CS::txtThumbResizePercent));
+    k.push_back(
+        listOrScroll("Thumbnails", "ThumbQuality", Thumbnails, &CS::hsbThumbQuality, 1, 99));
 
     // "Images"
-    k.push_back({"Images", "ImageResizeMethod", Images, [] { return withSign(C().optImageResizeMethod + 1); },
+    k.push_back({"Images", "ImageResizeMethod", Images,
+                 [] { return withSign(C().optImageResizeMethod + 1); },
                  [](const std::string& v) {
                      int n = toInt(v, kIntMin, kIntMax);
                      if (n < 1 || n > 2) throw kNoSuchOption;
                      C().optImageResizeMethod = n - 1;
-                     P().setImageMethod(n - 1);   // the group's click keeps the two together
+                     P().setImageMethod(n - 1); // the group's click keeps the two together
                  }});
     k.push_back({"Images", "ResizeOriginal", Images, [] { return withSign(C().chkResizeOriginal); },
                  [](const std::string& v) {
@@ -404,7 +444,8 @@ std::vector<Key> buildKeys()
     k.push_back(listOrScroll("Images", "ImageQuality", Images, &CS::hsbResizeQuality, 1, 99));
 
     // "Misc"
-    k.push_back(prefInt("Misc", "EXIFFontSize", Misc, &cPrefs::EXIFFontSize, &cPrefs::setEXIFFontSize, false, 1, 72));
+    k.push_back(prefInt("Misc", "EXIFFontSize", Misc, &cPrefs::EXIFFontSize,
+                        &cPrefs::setEXIFFontSize, false, 1, 72));
     k.push_back(prefInt("Misc", "PropertiesWindowWidth", Misc, &cPrefs::PropertiesWindowWidth,
                         &cPrefs::setPropertiesWindowWidth, false));
     k.push_back(prefInt("Misc", "PropertiesWindowHeight", Misc, &cPrefs::PropertiesWindowHeight,
@@ -415,39 +456,40 @@ std::vector<Key> buildKeys()
                          &cPrefs::setWebPageOutputDir));
     k.push_back(prefText("Directories", "ResizedOutputDir", Directories, &cPrefs::resizedOutputDir,
                          &cPrefs::setresizedOutputDir));
-    k.push_back(prefText("Directories", "ThumbnailOutputDir", Directories, &cPrefs::ThumbnailOutputDir,
-                         &cPrefs::setThumbnailOutputDir));
-    k.push_back(prefBool("Directories", "UseImageDirectory", Directories, &cPrefs::useImageDirectory,
-                         &cPrefs::setuseImageDirectory));
+    k.push_back(prefText("Directories", "ThumbnailOutputDir", Directories,
+                         &cPrefs::ThumbnailOutputDir, &cPrefs::setThumbnailOutputDir));
+    k.push_back(prefBool("Directories", "UseImageDirectory", Directories,
+                         &cPrefs::useImageDirectory, &cPrefs::setuseImageDirectory));
 
     // "FTP". The password is not among them: it goes to the keyring.
     k.push_back(prefText("FTP", "Server", Ftp, &cPrefs::serverName, &cPrefs::setserverName));
     k.push_back(prefText("FTP", "User", Ftp, &cPrefs::username, &cPrefs::setusername));
     k.push_back(prefText("FTP", "Directory", Ftp, &cPrefs::ftpDir, &cPrefs::setftpDir));
     k.push_back(prefBool("FTP", "LogFTP", Ftp, &cPrefs::logftp, &cPrefs::setlogftp));
-    k.push_back(prefText("FTP", "LogFTPFileName", Ftp, &cPrefs::logftpFilename, &cPrefs::setlogftpFilename));
+    k.push_back(prefText("FTP", "LogFTPFileName", Ftp, &cPrefs::logftpFilename,
+                         &cPrefs::setlogftpFilename));
     return k;
 }
 
-const std::vector<Key>& keys()
-{
+const std::vector<Key>& keys() {
     static const std::vector<Key> table = buildKeys();
     return table;
 }
 
-bool logging() { return TraceLog().Trace_Debug(kLogSettings); }
-void log(const std::string& text)
-{
+bool logging() {
+    return TraceLog().Trace_Debug(kLogSettings);
+}
+void log(const std::string& text) {
     if (logging()) TraceLog().LogPrint(text);
 }
 
 // The ordinary leading-number reading ("3.35abc" is 3.35, "abc" is 0), for the log.
-double leadingNumber(const std::string& text)
-{
+double leadingNumber(const std::string& text) {
     std::string s = trimBlanks(text);
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.'))
+        ++i;
     try {
         return std::stod(s.substr(0, i));
     } catch (...) {
@@ -457,8 +499,7 @@ double leadingNumber(const std::string& text)
 
 // An FTP password found in a settings file (written by hand, or by an older program) is
 // taken for this run and moves to the keyring at the next save; after that no file holds it.
-void restorePassword(const ProfileFile& profile)
-{
+void restorePassword(const ProfileFile& profile) {
     if (auto legacy = profile.get("FTP", "Password"); legacy && !legacy->empty()) {
         P().setpassword(*legacy);
         return;
@@ -468,8 +509,7 @@ void restorePassword(const ProfileFile& profile)
     if (auto saved = store.lookup(P().serverName(), P().username())) P().setpassword(*saved);
 }
 
-void savePassword(ProfileFile& profile)
-{
+void savePassword(ProfileFile& profile) {
     profile.remove("FTP", "Password");
     cPasswordStore& store = PasswordStore();
     if (!store.available()) return;
@@ -481,28 +521,28 @@ void savePassword(ProfileFile& profile)
 
 } // namespace
 
-std::string settingsFilePath()
-{
+std::string settingsFilePath() {
     return ProgramDir() + kAppTitle + ".ini";
 }
 
-std::vector<SettingsKeyName> settingsKeys()
-{
+std::vector<SettingsKeyName> settingsKeys() {
     std::vector<SettingsKeyName> names{{kAppTitle, "Version"}};
-    for (const Key& key : keys()) names.push_back({key.section, key.key});
+    for (const Key& key : keys())
+        names.push_back({key.section, key.key});
     return names;
 }
 
-float parseDecimal(const std::string& text)
-{
+float parseDecimal(const std::string& text) {
     try {
         size_t sep = text.find('.');
         if (sep == std::string::npos) sep = text.find(',');
         std::string whole = sep == std::string::npos ? text : text.substr(0, sep);
-        std::string fraction = sep == std::string::npos ? std::string() : trimBlanks(text.substr(sep + 1));
+        std::string fraction =
+            sep == std::string::npos ? std::string() : trimBlanks(text.substr(sep + 1));
         float value = static_cast<float>(toWhole(whole, kLongMin, kLongMax));
         if (!fraction.empty()) {
-            if (fraction.size() > 9 || fraction.find_first_not_of("0123456789") != std::string::npos)
+            if (fraction.size() > 9 ||
+                fraction.find_first_not_of("0123456789") != std::string::npos)
                 throw kTypeMismatch;
             value += static_cast<float>(std::stol(fraction) / std::pow(10.0, fraction.size()));
         }
@@ -513,19 +553,18 @@ float parseDecimal(const std::string& text)
     }
 }
 
-int saveSettings()
-{
+int saveSettings() {
     const bool dialogWasLoaded = Controls().optionsDialog.loaded;
     ProfileFile profile(settingsFilePath());
     profile.set(kAppTitle, "Version", kSettingsVersion);
-    for (const Key& key : keys()) profile.set(key.section, key.key, key.save());
+    for (const Key& key : keys())
+        profile.set(key.section, key.key, key.save());
     savePassword(profile);
     if (!dialogWasLoaded) Controls().unloadOptions();
     return profile.save();
 }
 
-RestoreResult restoreSettings()
-{
+RestoreResult restoreSettings() {
     RestoreResult result;
     const std::string path = settingsFilePath();
     std::error_code ec;
@@ -545,19 +584,23 @@ RestoreResult restoreSettings()
     log("ans = " + singleText(result.version));
     log("val(aString) = " + singleText(static_cast<float>(leadingNumber(versionText))));
     if (result.version < 3.1f) {
-        result.resetNotice = UserMessage{
-            kAppTitle,
-            std::string(kAppTitle) +
-                " 3.1 and above use a different format for storing user settings than earlier versions.  "
-                "Your preferences have been reset and you should choose to \"Save Current Settings\" "
-                "from the Settings menu item.  Once you do this, you should not see this warning again.\r\n(" +
-                singleText(result.version) + ")"};
+        result.resetNotice =
+            UserMessage{kAppTitle, std::string(kAppTitle) +
+                                       " 3.1 and above use a different format for storing user "
+                                       "settings than earlier versions.  "
+                                       "Your preferences have been reset and you should choose to "
+                                       "\"Save Current Settings\" "
+                                       "from the Settings menu item.  Once you do this, you should "
+                                       "not see this warning again.\r\n(" +
+                                       singleText(result.version) + ")"};
         return result;
     }
 
     std::vector<const Key*> order;
-    for (const Key& key : keys()) order.push_back(&key);
-    std::stable_sort(order.begin(), order.end(), [](const Key* a, const Key* b) { return a->phase < b->phase; });
+    for (const Key& key : keys())
+        order.push_back(&key);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Key* a, const Key* b) { return a->phase < b->phase; });
     for (const Key* key : order) {
         try {
             std::string value = VBGetString(profile, key->section, key->key);

@@ -13,7 +13,7 @@
 // The version this program writes; files older than 3.1 are not read at all.
 inline constexpr const char* kSettingsVersion = "3.35";
 
-std::string settingsFilePath();   // ProgramDir() + "Glimmet.ini"
+std::string settingsFilePath(); // ProgramDir() + "Glimmet.ini"
 
 // Writes every setting (keys absent from the file are added, others replaced, keys this
 // program does not write are left alone) in one atomic replace of the file, and the FTP
@@ -27,7 +27,7 @@ struct RestoreResult {
     // Set when the file is too old (or has no version) and nothing was read; the caller
     // hides the splash window and shows it with the information icon.
     std::optional<UserMessage> resetNotice;
-    int failedKeys = 0;   // values that could not be used (logged under code 4)
+    int failedKeys = 0; // values that could not be used (logged under code 4)
 };
 
 // Reads the file into Prefs() and Controls(). A missing file changes nothing. A value that

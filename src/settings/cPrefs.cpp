@@ -3,29 +3,24 @@
 #include "common/FileFunctions.h"
 #include "common/ProgramDir.h"
 
-
 namespace {
 
-PrefsWarningHandler& warningHandler()
-{
+PrefsWarningHandler& warningHandler() {
     static PrefsWarningHandler handler;
     return handler;
 }
 
-std::string withTrailingSlash(const std::string& s)
-{
+std::string withTrailingSlash(const std::string& s) {
     return (s.empty() || s.back() == '/') ? s : s + "/";
 }
 
 } // namespace
 
-void setPrefsWarningHandler(PrefsWarningHandler handler)
-{
+void setPrefsWarningHandler(PrefsWarningHandler handler) {
     warningHandler() = std::move(handler);
 }
 
-void cPrefs::init()
-{
+void cPrefs::init() {
     const std::string programDir = ProgramDir();
     ActiveChannel_ = 0;
     APEXSmartDecode_ = false;
@@ -95,27 +90,23 @@ void cPrefs::init()
     beginnerWarnings_ = false;
 }
 
-void cPrefs::setWebPageOutputDir(const std::string& v)
-{
+void cPrefs::setWebPageOutputDir(const std::string& v) {
     WebPageOutputDir_ = v.size() > 1 ? withTrailingSlash(v) : v;
 }
 
-void cPrefs::setThumbnailOutputDir(const std::string& v)
-{
+void cPrefs::setThumbnailOutputDir(const std::string& v) {
     ThumbnailOutputDir_ = relativeOutputDir(v, "thumbdir");
 }
 
-void cPrefs::setresizedOutputDir(const std::string& v)
-{
+void cPrefs::setresizedOutputDir(const std::string& v) {
     resizedOutputDir_ = relativeOutputDir(v, "resized");
 }
 
 // An absolute folder is allowed (it works for pages viewed on this machine) but earns a
 // warning. A relative one never starts with a separator: a leading "\" typed out of habit
 // would otherwise become part of the folder's name.
-std::string cPrefs::relativeOutputDir(const std::string& value, const char* example)
-{
-    if (value.empty()) return value;   // "/" would point the pages at the root folder
+std::string cPrefs::relativeOutputDir(const std::string& value, const char* example) {
+    if (value.empty()) return value; // "/" would point the pages at the root folder
     if (isAbsolutePath(value)) {
         if (const auto& handler = warningHandler()) {
             const std::string ex = example;
@@ -124,8 +115,8 @@ std::string cPrefs::relativeOutputDir(const std::string& value, const char* exam
                          ") that is an absolute path.  While this may work fine "
                          "when viewing web pages on your hard-drive, it is unlikely to work if "
                          "you upload your page to an internet site for display.  A better "
-                         "solution is to use relative path names, like \"./" + ex +
-                         "\" or simply \"" + ex + "\"."});
+                         "solution is to use relative path names, like \"./" +
+                         ex + "\" or simply \"" + ex + "\"."});
         }
         return withTrailingSlash(value);
     }
@@ -133,15 +124,13 @@ std::string cPrefs::relativeOutputDir(const std::string& value, const char* exam
     return withTrailingSlash(stored);
 }
 
-std::string cPrefs::absoluteOutputDir(const std::string& dir) const
-{
+std::string cPrefs::absoluteOutputDir(const std::string& dir) const {
     if (isAbsolutePath(dir)) return dir;
     if (useImageDirectory_) return ".";
     return WebPageOutputDir_ + dir;
 }
 
-cPrefs& Prefs()
-{
+cPrefs& Prefs() {
     static cPrefs prefs;
     return prefs;
 }

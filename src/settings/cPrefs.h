@@ -20,7 +20,7 @@ public:
     void init();
 
     // Editor
-    int ActiveChannel() const { return ActiveChannel_; }   // 0 all, 1 blue, 2 green, 3 red
+    int ActiveChannel() const { return ActiveChannel_; } // 0 all, 1 blue, 2 green, 3 red
     void setActiveChannel(int v) { ActiveChannel_ = (v < 0 || v > 3) ? 0 : v; }
     int FilterPreset() const { return FilterPreset_; }
     void setFilterPreset(int v) { FilterPreset_ = v; }
@@ -28,13 +28,13 @@ public:
     void setHistogramClipAmount(int v) { HistogramClipAmount_ = (v < 0 || v > 255) ? 0 : v; }
     int JPEGQuality() const { return JPEGQuality_; }
     void setJPEGQuality(int v) { JPEGQuality_ = v; }
-    int KeepAspectRatio() const { return KeepAspectRatio_; }   // check value 0/1
+    int KeepAspectRatio() const { return KeepAspectRatio_; } // check value 0/1
     void setKeepAspectRatio(int v) { KeepAspectRatio_ = v; }
     int ResampleHeight() const { return ResampleHeight_; }
     void setResampleHeight(int v) { ResampleHeight_ = v; }
     int ResampleWidth() const { return ResampleWidth_; }
     void setResampleWidth(int v) { ResampleWidth_ = v; }
-    int ResampleMethod() const { return ResampleMethod_; }   // 0 simple, 1 box, 2 triangle
+    int ResampleMethod() const { return ResampleMethod_; } // 0 simple, 1 box, 2 triangle
     void setResampleMethod(int v) { ResampleMethod_ = v; }
     const std::string& PixelMappingFile() const { return PixelMappingFile_; }
     void setPixelMappingFile(const std::string& v) { PixelMappingFile_ = v; }
@@ -50,19 +50,19 @@ public:
     void setConvertFocalLengths(bool v) { ConvertFocalLengths_ = v; }
     bool KeepImageData() const { return KeepImageData_; }
     void setKeepImageData(bool v) { KeepImageData_ = v; }
-    int LoadMethod() const { return LoadMethod_; }   // 0 thumbnail, 1 fast, 2 regular
+    int LoadMethod() const { return LoadMethod_; } // 0 thumbnail, 1 fast, 2 regular
     void setLoadMethod(int v) { LoadMethod_ = v; }
     bool Time24Hour() const { return Time24Hour_; }
     void setTime24Hour(bool v) { Time24Hour_ = v; }
-    int TimeZoneCorrection() const { return TimeZoneCorrection_; }   // hours = index - 11
+    int TimeZoneCorrection() const { return TimeZoneCorrection_; } // hours = index - 11
     void setTimeZoneCorrection(int v) { TimeZoneCorrection_ = v; }
     bool TimeZoneDST() const { return TimeZoneDST_; }
     void setTimeZoneDST(bool v) { TimeZoneDST_ = v; }
     int EXIFFontSize() const { return EXIFFontSize_; }
     void setEXIFFontSize(int v) { EXIFFontSize_ = v; }
-    int PropertiesWindowHeight() const { return PropertiesWindowHeight_; }   // twips
+    int PropertiesWindowHeight() const { return PropertiesWindowHeight_; } // twips
     void setPropertiesWindowHeight(int v) { PropertiesWindowHeight_ = v; }
-    int PropertiesWindowWidth() const { return PropertiesWindowWidth_; }     // twips
+    int PropertiesWindowWidth() const { return PropertiesWindowWidth_; } // twips
     void setPropertiesWindowWidth(int v) { PropertiesWindowWidth_ = v; }
 
     // Batch processing
@@ -90,19 +90,19 @@ public:
     void setCellPadding(int v) { CellPadding_ = v; }
     int CellSpacing() const { return CellSpacing_; }
     void setCellSpacing(int v) { CellSpacing_ = v; }
-    int FontFace() const { return FontFace_; }   // position in the font face list
+    int FontFace() const { return FontFace_; } // position in the font face list
     void setFontFace(int v) { FontFace_ = v; }
-    int FontSize() const { return FontSize_; }   // position in "1".."7"
+    int FontSize() const { return FontSize_; } // position in "1".."7"
     void setFontSize(int v) { FontSize_ = v; }
-    int LaunchInBrowser() const { return LaunchInBrowser_; }       // check value 0/1
+    int LaunchInBrowser() const { return LaunchInBrowser_; } // check value 0/1
     void setLaunchInBrowser(int v) { LaunchInBrowser_ = v; }
-    int LaunchInNewWindow() const { return LaunchInNewWindow_; }   // check value 0/1
+    int LaunchInNewWindow() const { return LaunchInNewWindow_; } // check value 0/1
     void setLaunchInNewWindow(int v) { LaunchInNewWindow_ = v; }
-    int LeftFrameMode() const { return LeftFrameMode_; }   // 0 fixed width, 1 automatic
+    int LeftFrameMode() const { return LeftFrameMode_; } // 0 fixed width, 1 automatic
     void setLeftFrameMode(int v) { LeftFrameMode_ = v; }
     int LeftFrameWidth() const { return LeftFrameWidth_; }
     void setLeftFrameWidth(int v) { LeftFrameWidth_ = v; }
-    int PageType() const { return PageType_; }   // 0 single, 1 vertical frames, 2 horizontal
+    int PageType() const { return PageType_; } // 0 single, 1 vertical frames, 2 horizontal
     void setPageType(int v) { PageType_ = v; }
     bool useJavascript() const { return useJavascript_; }
     void setuseJavascript(bool v) { useJavascript_ = v; }
@@ -124,7 +124,9 @@ public:
     void setThumbnailOutputDir(const std::string& v);
     const std::string& resizedOutputDir() const { return resizedOutputDir_; }
     void setresizedOutputDir(const std::string& v);
-    std::string ThumbnailOutputDirAbsolute() const { return absoluteOutputDir(ThumbnailOutputDir_); }
+    std::string ThumbnailOutputDirAbsolute() const {
+        return absoluteOutputDir(ThumbnailOutputDir_);
+    }
     std::string ResizedOutputDirAbsolute() const { return absoluteOutputDir(resizedOutputDir_); }
 
     // Image transfer

@@ -1,0 +1,158 @@
+#include "metadata/CameraDatabase.h"
+
+#include "common/ProfileFile.h"
+#include "common/ProgramDir.h"
+#include "metadata/PhotoCalc.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::string lowered(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string trimmed(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+CameraDatabase CameraDatabase::FromText(const std::string& text)
+{
+    CameraDatabase db;
+    std::map<std::string, std::string>* current = nullptr;
+    bool skipping = false;   // a repeated section: its keys are shadowed by the first one
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string t = trimmed(line);
+        if (t.empty() || t[0] == ';') continue;
+        if (t[0] == '[') {
+            size_t close = t.find(']');
+            if (close == std::string::npos) continue;
+            std::string name = lowered(trimmed(t.substr(1, close - 1)));
+            skipping = db.sections_.count(name) != 0;
+            current = &db.sections_[name];
+            continue;
+        }
+        size_t eq = t.find('=');
+        if (!current || skipping || eq == std::string::npos) continue;
+        std::string key = lowered(trimmed(t.substr(0, eq)));
+        std::string value = trimmed(t.substr(eq + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        current->emplace(key, value);
+    }
+    return db;
+}
+
+std::string CameraDatabase::Get(const std::string& section, const std::string& key) const
+{
+    auto s = sections_.find(lowered(trimmed(section)));
+    if (s == sections_.end()) return "";
+    auto k = s->second.find(lowered(trimmed(key)));
+    return k == s->second.end() ? "" : k->second;
+}
+
+std::string CameraSectionName(const std::string& model)
+{
+    size_t paren = model.find('(');
+    return paren == std::string::npos ? trimmed(model) : trimmed(model.substr(0, paren));
+}
+
+std::string CameraDatabase::Lookup(const std::string& model, const std::string& key,
+                                   bool withUnknown) const
+{
+    std::string v = Get(model, key);
+    if (v.empty() && model.find('(') != std::string::npos) v = Get(CameraSectionName(model), key);
+    if (v.empty() && withUnknown) v = Get("unknown", key);
+    return v;
+}
+
+std::string CameraDatabasePath()
+{
+    std::string path = ProgramDir() + "cameras.txt";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        std::string shipped = ExecutableDir() + "cameras.txt";
+        if (std::filesystem::is_regular_file(shipped, ec))
+            std::filesystem::copy_file(shipped, path, ec);
+    }
+    return path;
+}
+
+std::shared_ptr<const CameraDatabase> CurrentCameraDatabase()
+{
+    // GGInfo asks for each file; the text is parsed again only when the file has changed.
+    static std::mutex lock;
+    static std::shared_ptr<const CameraDatabase> cached = std::make_shared<CameraDatabase>();
+    static std::string cachedPath;
+    static struct timespec cachedTime{};
+    static off_t cachedSize = -1;
+
+    std::string path = CameraDatabasePath();
+    struct stat st{};
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!exists) {
+        cached = std::make_shared<CameraDatabase>();
+        cachedSize = -1;
+        return cached;
+    }
+    if (path != cachedPath || st.st_size != cachedSize || st.st_mtim.tv_sec != cachedTime.tv_sec ||
+        st.st_mtim.tv_nsec != cachedTime.tv_nsec) {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        cached = std::make_shared<CameraDatabase>(CameraDatabase::FromText(ss.str()));
+        cachedPath = path;
+        cachedSize = st.st_size;
+        cachedTime = st.st_mtim;
+    }
+    return cached;
+}
+
+std::string CameraLookup(const std::string& model, const std::string& key)
+{
+    return CurrentCameraDatabase()->Lookup(model, key);
+}
+
+FocalReference FocalReferenceFor(const CameraDatabase& db, const std::string& model)
+{
+    FocalReference r;
+    double as = NumericValue(db.Lookup(model, "Actual Focal Length", false));
+    double at = NumericValue(db.Lookup(model, "Equivalent Focal Length", false));
+    if (as > 0.0 && at > 0.0) {
+        r.actual = as;
+        r.equivalent = at;
+        r.estimated = false;
+        return r;
+    }
+    as = NumericValue(db.Get("unknown", "Actual Focal Length"));
+    at = NumericValue(db.Get("unknown", "Equivalent Focal Length"));
+    r.actual = as < 0.1 ? 6.0 : as;
+    r.equivalent = at < 0.1 ? 36.0 : at;
+    return r;
+}
+
+bool WriteCameraReference(const std::string& model, const std::string& actual,
+                          const std::string& equivalent)
+{
+    ProfileFile profile(CameraDatabasePath());
+    std::string section = CameraSectionName(model);
+    profile.set(section, "Actual Focal Length", actual);
+    profile.set(section, "Equivalent Focal Length", equivalent);
+    return profile.save() == 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "common/UserMessage.h"
+#include "metadata/CameraDatabase.h"
+#include "metadata/ImageInfo.h"
+#include "metadata/InfoOptions.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The information record of an image file: segments, EXIF (with maker notes) or JFIF/APP12
+// data, the comment block, the embedded thumbnail and the derived photographic values.
+// The file is read once. Message boxes the reading would show (a file that cannot be read,
+// "Invalid File", "GGInfo Error # n", the EXIF reader's own) are added to *messages in order;
+// the record filled up to the failure is returned all the same.
+ImageInfo GGInfo(const std::string& path, std::vector<UserMessage>* messages = nullptr);
+
+// The same over bytes already in memory, with the settings and camera database passed in.
+ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& options,
+                          const CameraDatabase& cameras,
+                          std::vector<UserMessage>* messages = nullptr);
+
+// Fills the EXIF-derived fields of info from the reader's table (GGInfo's EXIF branch).
+// imageWidth/imageHeight must be set already (the fields of view depend on them).
+void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& options,
+                   const CameraDatabase& cameras);
+
+// The focal-length fields (focalLength, focalLength35, zoom, fields of view) for an actual
+// focal length f (mm), a converter factor k and the camera's reference pair.
+void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference& ref);

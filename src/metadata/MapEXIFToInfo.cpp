@@ -1,0 +1,223 @@
+#include "metadata/GGInfo.h"
+
+#include "common/cTraceLog.h"
+#include "metadata/APP12.h"
+#include "metadata/CaptureTime.h"
+#include "metadata/PhotoCalc.h"
+
+#include <cmath>
+
+void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference& ref)
+{
+    info.focalLength = FixedText(k * f, 1) + "mm";
+    double f35 = ref.equivalent / ref.actual * k * f;
+    info.focalLength35 = (ref.estimated ? "*" : "") + FixedText(f35, 1) + "mm";
+    info.zoom = FixedText(f35 / ref.equivalent, 1) + "x";
+    bool landscape = info.imageHeight < info.imageWidth;
+    info.fovHorizontal = FieldOfViewText(f35, landscape ? 36 : 24);
+    info.fovVertical = FieldOfViewText(f35, landscape ? 24 : 36);
+}
+
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string trimmed(const std::string& s)
+{
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+bool isOneOf(const std::string& model, std::initializer_list<const char*> names)
+{
+    std::string m = upper(model);
+    for (const char* n : names)
+        if (m == upper(n)) return true;
+    return false;
+}
+
+// Whole-number value of an entry's text, or nothing when it is not a number at all.
+bool wholeValue(const std::string& v, long& out)
+{
+    double d = NumericValue(v);
+    if (!std::isfinite(d) || std::fabs(d) > 2147483647.0) return false;
+    out = static_cast<long>(RoundEven(d));
+    return true;
+}
+
+int32_t roundedInt(double v)
+{
+    double r = RoundEven(v);
+    return std::fabs(r) <= 2147483647.0 ? static_cast<int32_t>(r) : 0;
+}
+
+bool isNikonE99x(const std::string& model) { return isOneOf(model, {"E995", "E990", "E880"}); }
+
+void captureFromEXIF(ImageInfo& info, const std::string& value, const InfoOptions& options)
+{
+    std::string v = value.substr(0, value.find('\0'));
+    size_t space = v.find(' ');
+    std::string datePart = v.substr(0, space);
+    std::string timePart = space == std::string::npos ? "" : v.substr(space + 1);
+    for (size_t i = 0; i + 1 < datePart.size(); ++i)
+        if (datePart[i] == ':') datePart[i] = '/';
+    auto date = ParseSlashDate(datePart);
+    if (!date) return;   // "0000:00:00 00:00:00" and other non-dates leave the fields alone
+    info.captureDate = CaptureDateText(*date);
+    if (auto t = ParseClockTime(timePart)) info.captureTime = CaptureTimeText(*t, options.Time24Hour);
+}
+
+} // namespace
+
+void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& options,
+                   const CameraDatabase& cameras)
+{
+    const TagTable& table = exif.Table();
+    info.model = trimmed(KeepPrintable(exif.CameraModel()));
+    const std::string& model = info.model;
+    const FocalReference ref = FocalReferenceFor(cameras, model);
+
+    if (table.thumbnailStart > 0 && table.thumbnailEnd > table.thumbnailStart) {
+        info.hasThumbnail = true;
+        info.thumbnailSize = static_cast<int32_t>(table.thumbnailEnd - table.thumbnailStart);
+    }
+
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        const TagRow& row = table.rows[i];
+        const std::string& v = row.value;
+        long n = 0;
+        switch (row.tag) {
+        case 271: info.make = KeepPrintable(v); break;
+        case 305: info.software = KeepPrintable(v); break;
+        case 282: info.xResolution = roundedInt(RationalValue(v)); break;
+        case 283: info.yResolution = roundedInt(RationalValue(v)); break;
+        case 37385:
+            if (wholeValue(v, n) && (n == 0 || n == 1)) info.flash = n == 1 ? "On" : "Off";
+            break;
+        case 37122: {
+            double b = RationalValue(v);
+            info.resolutionMode = NumberText(b, 7) + " bpp";
+            if (b > 0) info.resolutionMode += " (1:" + NumberText(std::floor(24.0 / static_cast<float>(b))) + ")";
+            break;
+        }
+        case 33437: info.aperture = FNumberText(v); break;
+        case 37378:
+            if (info.aperture.empty()) info.aperture = APEXApertureText(RationalValue(v), options.APEXSmartDecode);
+            break;
+        case 37386: {
+            double k = 1.0;
+            std::string lens;
+            if (isNikonE99x(model)) lens = exif.GetTagString(130);
+            if (isOneOf(model, {"E950", "E900", "E900s", "E910", "E700", "E800"})) {
+                std::string t11 = exif.GetTagString(11);
+                if (!t11.empty()) lens = t11;
+            }
+            if (!lens.empty()) k = ConverterFactor(lens);
+            ApplyFocalLength(info, RationalValue(v), k, ref);
+            break;
+        }
+        case 33434: {
+            std::string s = ExposureTimeText(v);
+            if (!s.empty()) info.shutter = s;
+            break;
+        }
+        case 37377:
+            if (info.shutter.empty()) info.shutter = APEXShutterText(RationalValue(v), options.APEXSmartDecode);
+            break;
+        case 36867:
+        case 36868: captureFromEXIF(info, v, options); break;
+        case 37380: {
+            double x = RationalValue(v);
+            info.evBias = (x > 0 ? "+" : "") + FixedText(RoundEven(100.0 * x) * 0.01, 2) + " ev";
+            break;
+        }
+        case 37383:
+            if (!wholeValue(v, n)) break;
+            if (upper(model) == "DIMAGE EX") info.metering = n == 1 ? "Ctr Spot" : "Unknown";
+            else {
+                static const char* const modes[] = {"Average", "Ctr Wgt Av", "Spot", "Mult Spot", "Matrix"};
+                info.metering = (n >= 1 && n <= 5) ? modes[n - 1] : "Unknown";
+            }
+            break;
+        case 34855: {
+            info.iso = v;
+            if (wholeValue(v, n)) {
+                std::string replaced = cameras.Lookup(model, "ISO" + std::to_string(n));
+                if (!replaced.empty()) info.iso = replaced;
+            }
+            break;
+        }
+        case 37382: info.subjectDistance = FixedText(RationalValue(v), 2) + " M"; break;
+        case 37384:
+            if (!wholeValue(v, n)) break;
+            if (n >= 32768) info.whiteBalance = SignedNumberText(static_cast<double>(n - 32768)) + " Kelvin";
+            else if (n == 0) info.whiteBalance = "Unidentified";
+            else if (n == 1) info.whiteBalance = "Sunny";
+            else if (n == 2) info.whiteBalance = "Fluorescent";
+            else if (n == 3) info.whiteBalance = "Incandescent";
+            else if (n == 10) info.whiteBalance = "Flash";
+            else if (n == 20) info.whiteBalance = "Cloudy";
+            break;
+        case 34850: {
+            static const char* const programs[] = {"Unidentified", "Manual", "Auto", "Aperture", "Shutter",
+                                                   "Creative",     "Action", "Portrait", "Landscape"};
+            info.programMode = (wholeValue(v, n) && n >= 0 && n <= 8) ? programs[n] : "Unknown";
+            break;
+        }
+        case 136:
+            if (isNikonE99x(model)) {
+                static const char* const points[] = {"Center", "Top", "Bottom", "Left", "Right"};
+                if (wholeValue(exif.ReadTagValues(i + 1, 2)[2], n) && n >= 0 && n <= 4) info.afPoint = points[n];
+            }
+            break;
+        case 133:
+            if (isNikonE99x(model))
+                info.manualFocusDistance = v == "1/0" ? "Inf" : FixedText(RationalValue(v), 2) + " M";
+            break;
+        case 128:
+            if (isNikonE99x(model)) info.imageAdjustment = KeepPrintable(v);
+            break;
+        case 6:
+            if (isNikonE99x(model)) info.sharpening = KeepPrintable(v);
+            break;
+        case 4117:
+            if (isOneOf(model, {"E-10", "E-20"})) {
+                TagValues values = exif.ReadTagValues(i + 1, 2);
+                long second = -1;
+                wholeValue(values[2], second);
+                switch (second) {
+                case 2:
+                case 3: info.whiteBalance = "3000K"; break;
+                case 4: info.whiteBalance = "4000K"; break;
+                case 5: info.whiteBalance = "4500K"; break;
+                case 6: info.whiteBalance = "5500K"; break;
+                case 7: info.whiteBalance = "6500K"; break;
+                case 8: info.whiteBalance = "7500K"; break;
+                default: info.whiteBalance = "? " + values[1] + "," + values[2]; break;
+                }
+            }
+            break;
+        case 4107:
+            if (wholeValue(v, n) && (n == 0 || n == 1)) info.focusMode = n == 0 ? "AF" : "MF";
+            break;
+        default: break;
+        }
+    }
+
+    info.macro = "--";
+    if (info.iso.empty()) info.iso = exif.GetMakerNoteValue("ISO");
+    if (info.iso.empty()) info.iso = cameras.Lookup(model, "ISO");
+    if (info.whiteBalance.empty()) info.whiteBalance = exif.GetMakerNoteValue("White Balance");
+    if (info.contrast.empty()) info.contrast = exif.GetMakerNoteValue("Contrast");
+    if (info.brightness.empty()) info.brightness = exif.GetMakerNoteValue("Brightness");
+    if (info.saturation.empty()) info.saturation = exif.GetMakerNoteValue("Saturation");
+    if (info.programMode.empty()) info.programMode = exif.GetMakerNoteValue("Program Mode");
+}
+
