@@ -2,11 +2,11 @@
 
 #include "common/AtomicFile.h"
 #include "common/MappedFile.h"
+#include "common/VBError.h"
 #include "common/cTraceLog.h"
 #include "metadata/ByteCursor.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,41 +16,12 @@ namespace {
 constexpr int kLogMetadata = 32;
 bool keepFileDate = true;
 
-// An error as the program reports it: the classic error number and its description.
-struct NumberedError {
-    int number;
-    std::string description;
-};
-
-NumberedError fromErrno(int e, bool writing)
+// A file that is there but is no regular file (FIFO, device) reads as an access error.
+VBError fromErrno(int e, const std::string& path, bool writing)
 {
-    switch (e) {
-    case ENOENT:
-        // Opening for writing fails on a missing folder, never on a missing file.
-        return writing ? NumberedError{76, "Path not found"} : NumberedError{53, "File not found"};
-    case ENOTDIR:
-        return {76, "Path not found"};
-    case ENOSPC:
-    case EDQUOT:
-        return {61, "Disk full"};
-    case EIO:
-        return {57, "Device I/O error"};
-    case ENAMETOOLONG:
-        return {52, "Bad file name or number"};
-    case EMFILE:
-    case ENFILE:
-        return {67, "Too many files"};
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EBUSY:
-    case ETXTBSY:
-    case EISDIR:
-    case EINVAL:   // not a regular file
-        return {75, "Path/File access error"};
-    default:
-        return {75, std::string("Path/File access error (") + std::strerror(e) + ")"};
-    }
+    if (e == EINVAL) return {75, vbErrorDescription(75)};
+    // Opening for writing fails on a missing folder, never on a missing file.
+    return vbErrorFromErrno(e, writing ? path : std::string());
 }
 
 std::string hexNoPad(uint32_t v)
@@ -65,14 +36,14 @@ void setMessage(UserMessage* msg, std::string title, std::string text)
     if (msg) *msg = {std::move(title), std::move(text)};
 }
 
-void readFailed(UserMessage* msg, const std::string& path, const NumberedError& e)
+void readFailed(UserMessage* msg, const std::string& path, const VBError& e)
 {
     setMessage(msg, "Error # " + std::to_string(e.number),
                e.description + "\nAn error occurred trying to open:\n" + path);
 }
 
 // The error of a file that opened but cannot be read as a whole file.
-NumberedError emptyFile()
+VBError emptyFile()
 {
     return {9, "Subscript out of range (the file is empty)"};
 }
@@ -91,7 +62,7 @@ bool writeFile(std::string_view data, const std::string& path, bool keepTimes, U
     if (data.empty()) return false;
     int err = AtomicWriteFile(path, AsBytes(data), keepTimes);
     if (err == 0) return true;
-    NumberedError e = fromErrno(err, true);
+    VBError e = fromErrno(err, path, true);
     if (e.number == 75)
         setMessage(msg, "WriteToDiskError",
                    "There was an error trying to write a file to disk. "
@@ -122,7 +93,7 @@ std::string ReadFileToString(const std::string& path, UserMessage* msg)
     // One read() into the string: callers splice the result, so a map would only add a copy.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        readFailed(msg, path, fromErrno(errno, false));
+        readFailed(msg, path, fromErrno(errno, path, false));
         return {};
     }
     std::string out;
@@ -149,7 +120,7 @@ std::string ReadFileToString(const std::string& path, UserMessage* msg)
     }
     ::close(fd);
     if (err != 0) {
-        readFailed(msg, path, fromErrno(err, false));
+        readFailed(msg, path, fromErrno(err, path, false));
         return {};
     }
     if (out.empty()) {
@@ -226,7 +197,7 @@ std::optional<SegmentList> ScanForMarkers(const std::string& path, UserMessage* 
 {
     MappedFile file(path);
     if (!file.ok()) {
-        readFailed(msg, path, fromErrno(file.error(), false));
+        readFailed(msg, path, fromErrno(file.error(), path, false));
         return std::nullopt;
     }
     if (file.size() == 0) {
@@ -271,7 +242,7 @@ bool GetJPEGFileDimensions(const std::string& path, int16_t& width, int16_t& hei
     height = 0;
     MappedFile file(path);
     if (!file.ok() || file.size() == 0) {
-        readFailed(msg, path, file.ok() ? emptyFile() : fromErrno(file.error(), false));
+        readFailed(msg, path, file.ok() ? emptyFile() : fromErrno(file.error(), path, false));
         return false;
     }
     logFileStart(file.bytes());

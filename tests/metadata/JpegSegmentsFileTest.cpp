@@ -1,6 +1,9 @@
 // The whole-file byte services: reading, replacing, and the messages their failures give.
 #include "common/AtomicFile.h"
+#include "common/cTraceLog.h"
+#include "metadata/JpegBuilder.h"
 #include "metadata/JpegSegments.h"
+#include "settings/cPrefs.h"
 #include "support/TestSupport.h"
 
 #include <climits>
@@ -131,4 +134,33 @@ TEST(WordFromBytes, BigEndianOfFirstAndLastByte)
     UserMessage msg;
     EXPECT_EQ(WordFromBytes("", &msg), 0);
     EXPECT_EQ(msg, (UserMessage{"5", "Invalid procedure call or argument"}));
+}
+
+// With log code 32 the scan is traced: the head of the file, then one line per segment.
+TEST(ScanForMarkers, TracesTheWalkUnderLogCode32)
+{
+    testsupport::TempDir dir;
+    bool keep = Prefs().KeepLogFile();
+    int16_t code = Prefs().LogCode();
+    std::string oldLog = TraceLog().FileName();
+    Prefs().setKeepLogFile(true);
+    Prefs().setLogCode(32);
+    TraceLog().setFileName(dir.file("Glimmet.log"));
+
+    std::string file = JpegBuilder().soi().comment(std::string(40, 'c')).image(8, 8).str();
+    writeFile(dir.file("a.jpg"), file);
+    ASSERT_TRUE(ScanForMarkers(dir.file("a.jpg")).has_value());
+    std::string log = readFile(dir.file("Glimmet.log"));
+
+    Prefs().setKeepLogFile(keep);
+    Prefs().setLogCode(code);
+    TraceLog().setFileName(oldLog);
+
+    std::string head = "FF D8 FF FE 0 2A ";
+    for (int i = 0; i < 34; ++i) head += "63 ";
+    EXPECT_NE(log.find(" -- Start of Byte array: " + head + "63 \r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" -- Start of unicode file string: " + head + "\r\n"), std::string::npos);
+    EXPECT_NE(log.find(" -- Markers: Start, Tag, Len:3, 0xFE, 42\r\n"), std::string::npos);
+    EXPECT_NE(log.find(" -- Markers: Start, Tag, Len:47, 0xDB, 67\r\n"), std::string::npos);
 }

@@ -1,6 +1,8 @@
 #include "metadata/JpegSegments.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,6 +30,18 @@ std::string bytes(std::initializer_list<int> list)
     for (int b : list) s += static_cast<char>(b);
     return s;
 }
+
+// A copy in an allocation of exactly its size, so AddressSanitizer sees any read past it.
+struct Exact {
+    explicit Exact(const std::string& s)
+        : data(std::make_unique<uint8_t[]>(s.size() + !s.size())), size(s.size())
+    {
+        std::copy(s.begin(), s.end(), data.get());
+    }
+    std::span<const uint8_t> span() const { return {data.get(), size}; }
+    std::unique_ptr<uint8_t[]> data;
+    size_t size;
+};
 
 const std::string kSoi = "\xFF\xD8";
 const std::string kZero(1, '\0');
@@ -92,7 +106,7 @@ TEST(ScanForMarkers, WalkPastTheEndIsAnErrorWithoutTable)
     for (const std::string& file : cases) {
         SCOPED_TRACE(file.size());
         UserMessage msg;
-        EXPECT_FALSE(ScanForMarkers(AsBytes(file), &msg).has_value());
+        EXPECT_FALSE(ScanForMarkers(Exact(file).span(), &msg).has_value());
         EXPECT_EQ(msg, (UserMessage{"Scanning for JPG markers: 5",
                                     "Invalid procedure call or argument"}));
     }
@@ -116,7 +130,7 @@ TEST(GetJPEGDimensions, LargestOfEachDimensionOverTheFrameHeaders)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.size());
         int16_t w = -1, h = -1;
-        EXPECT_EQ(GetJPEGDimensions(c.file, w, h), c.ok);
+        EXPECT_EQ(GetJPEGDimensions(Exact(c.file).span(), w, h), c.ok);
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
     }
