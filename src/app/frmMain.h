@@ -1,8 +1,96 @@
 #pragma once
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QStringList>
+#include <functional>
+#include <memory>
 
+#include "app/MainActions.h"
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QMimeData;
+class PictureBox;
+class DropFrame;
+
+// The main window: picture, navigation, information panel, the six job tabs and the menus.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    MainActions& actions() { return *actions_; }
+
+    // Browsing the current directory.
+    void ShowFirst();
+    void ShowLast();
+    void ShowPrevious(int step);
+    void ShowNext(int step);
+    void RefreshCurrent();
+    void OpenImage();
+    void ShowProperties();
+    void subRefreshCaption();
+
+    // Shows one file. The display (picture, information panel, caption) plugs in here.
+    void subDisplayImage(const QString& path);
+    // The running instance receives a file from a second start.
+    void LinkExecute(const QString& path);
+    // Opens a file as the user's choice: its folder becomes the browsed one.
+    void openChosenFile(const QString& path);
+    // Cancelled "Open...": nothing is displayed any more.
+    void clearEverything();
+    // Files dropped on the picture or the information frame.
+    void handleDroppedFiles(const QStringList& files, bool thenProperties);
+
+    // Where messages go and where "Open..." gets its answer; tests replace both.
+    using MessageSink = std::function<void(const QString& title, const QString& text,
+                                           QMessageBox::Icon icon)>;
+    void setMessageSink(MessageSink sink) { message_ = std::move(sink); }
+    // Returns the chosen files; an empty list means the dialog was cancelled.
+    using OpenChooser = std::function<QStringList(QWidget* parent)>;
+    void setOpenChooser(OpenChooser chooser) { chooseFiles_ = std::move(chooser); }
+
+    void showMessage(const QString& title, const QString& text,
+                     QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+    // Startup steps that touch the window.
+    void setStartupLabels();
+    void selectTab(int index);
+
+signals:
+    void currentImageChanged(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildLeftSide(QWidget* host);
+    void buildTabs(QTabWidget* tabs);
+    void bindHandlers();
+    void bindButton(const char* name, std::function<void()> handler);
+    bool ensureListForCurrentDir();
+    void rereadDirectory();
+    void setCurrentName(const QString& text);
+    void ViewImage();
+    void OpenInFileManager();
+    void ShowHelp();
+    void ShowAbout();
+
+    std::unique_ptr<MainActions> actions_;
+    MessageSink message_;
+    OpenChooser chooseFiles_;
+    PictureBox* picDisplay_ = nullptr;
+    DropFrame* lblCommentFrame_ = nullptr;
+    QLabel* lblCurrentName_ = nullptr;
+    QLabel* lblJPGinfo_ = nullptr;
+    QLabel* lblJPGinfo2_ = nullptr;
+    QLabel* imgChecked_ = nullptr;
+    QLabel* imgGreen_ = nullptr;
+    QLabel* imgRed_ = nullptr;
+    QTabWidget* SSTab1_ = nullptr;
 };
+
+// The shutdown routine: frees the picture and the auxiliary windows, then ends the run.
+void subTidyEnd();

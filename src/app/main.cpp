@@ -1,4 +1,4 @@
-#include "app/frmMain.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 
@@ -6,7 +6,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Glimmet");
-    frmMain w;
-    w.show();
-    return app.exec();
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    return runGlimmet(app, args);
 }

@@ -53,7 +53,7 @@ int runExif(const std::vector<std::string>& files)
         if (reportMessages(path, d)) anyFailed = true;
         if (!d.ok()) continue;
         if (!d.isEXIF()) {
-            std::printf("Not EXIF\n");
+            if (d.messages().empty()) std::printf("Not EXIF\n");
             continue;
         }
         const std::string& dump = d.Table().dump;

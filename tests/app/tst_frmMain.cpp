@@ -1,16 +1,193 @@
+// The main window's menus, shortcut keys and controls as the user sees them.
 #include "app/frmMain.h"
+#include "settings/ControlState.h"
 #include "support/QtTestHome.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+
+namespace {
+
+// Every menu in bar order; "-" is a separator, "Sub>Item" an item of a submenu.
+struct MenuText {
+    const char* menu;
+    QStringList items;   // "caption|shortcut"
+};
+
+const QList<MenuText>& expectedMenus()
+{
+    static const QList<MenuText> m = {
+        {"&File",
+         {"&Open...|Ctrl+O", "Open &Marked Image Browser...|Ctrl+L", "Set JPG Save Quality...|",
+          "&Save|", "Save &As...|Ctrl+S", "-", "Noise Analysis Report|Ctrl+N",
+          "Image &Properties|Ctrl+P", "-", "Open Current Image Directory in Explorer|",
+          "Update camera database...|", "-",
+          "Apply Internal Time Stamp>Apply Internal Time Stamp to Current File|Ctrl+T",
+          "Apply Internal Time Stamp>Apply Internal Time Stamp to Multiple Files...|",
+          "Apply Internal Time Stamp>Apply Internal Time Stamp to Multiple Directories...|", "-",
+          "&Rename>Rename &Current Image|Ctrl+R", "&Rename>Rename &Multiple Files...|Ctrl+M",
+          "&Rename>Rename Files in Multiple &Directories...|Ctrl+D", "-",
+          "Save image data from files...|", "Merge image data into files...|", "-",
+          "E&xit|Ctrl+X"}},
+        {"&Edit",
+         {"Undo|Ctrl+Z", "Open In Editor|F7", "Resample...|", "Filter...|",
+          "Brightness/Contrast/Gamma...|", "Histogram|", "&Remove Bad Pixel(s)|Ctrl+U",
+          "Batch Process>Batch Processing Settings...|", "Batch Process>Remove Bad Pixels...|",
+          "Batch Process>Process Batch Script File...|"}},
+        {"&Thumbnails/Web",
+         {"Extract Thumbnails (and create thumbnail web page)>Process Images From One Directory...|Ctrl+E",
+          "Extract Thumbnails (and create thumbnail web page)>Process Images From Multiple Directories...|Ctrl+B",
+          "Extract Thumbnails (and create thumbnail web page)>&Process Marked Images|",
+          "Upload via FTP...|", "Mark Current Image|F3", "Mark All Images in Current Directory|F4",
+          "Clear All Marked Images|F5", "Rebuild Last Thumbnail Web Page|F6",
+          "Create Master Index Web Page...|"}},
+        {"&Comments",
+         {"Add>Add Comment to Current Image|", "Add>Add Comment to Multiple Files...|",
+          "Remove>Remove Comment from Current Image|", "Remove>Remove Comment from Multiple Files...|",
+          "Append>Append Comment to Current Image|", "Append>Append Comment to Multiple Files...|"}},
+        {"&Reports",
+         {"Create Image Info Report for Single or Multiple &Files...|",
+          "Create Image Info Report for Multiple &Directories...|", "Merge Image Info Reports...|"}},
+        {"Tr&ansform",
+         {"Rotate +90|Shift+F3", "Rotate +180|Shift+F4", "Rotate -90|Shift+F5",
+          "Flip Horizontal|Shift+F6", "Flip Vertical|Shift+F7", "Transpose|Shift+F8",
+          "Transverse|Shift+F9", "Trim Edges|Shift+F11", "Convert to Grayscale|Shift+F12"}},
+        {"Too&ls", {"Add/Remove Tools...|", "-"}},
+        {"&Options",
+         {"&Keep file time/date when transforming or adding comments|",
+          "Modify &Custom Search Options...|",
+          "Show confirmation dialog before &transforming image|",
+          "Show confirmation dialog before rebuilding HTML page|", "More Options...|F9"}},
+        {"&Settings",
+         {"Save &Current Settings|", "&Restore Last Saved Settings|", "Restore &Default Settings|"}},
+        {"&Help", {"&Help|F1", "&About|F2"}},
+    };
+    return m;
+}
+
+void flatten(QMenu* menu, const QString& prefix, QStringList& out)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) out << "-";
+        else if (a->menu()) flatten(a->menu(), a->text() + ">", out);
+        else out << prefix + a->text() + "|" + a->shortcut().toString(QKeySequence::PortableText);
+    }
+}
+
+// What works today; each later piece of the program adds its items here.
+const QSet<QString> kWorkingItems = {
+    "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
+    "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
+    "mnuRestoreDefaults",
+    "mnuHelpContents", "mnuAbout",
+};
+const QSet<QString> kWorkingButtons = {
+    "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
+    "CmdLast", "cmdView",
+};
+
+} // namespace
 
 class tst_frmMain : public QObject {
     Q_OBJECT
 private slots:
-    void opensAndCloses()
+    void menuCaptionsAndShortcuts_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < expectedMenus().size(); ++i)
+            QTest::newRow(expectedMenus()[i].menu) << i;
+    }
+    void menuCaptionsAndShortcuts()
+    {
+        QFETCH(int, index);
+        frmMain w;
+        const QList<QAction*> bar = w.menuBar()->actions();
+        QCOMPARE(bar.size(), expectedMenus().size());
+        const MenuText& want = expectedMenus()[index];
+        QCOMPARE(bar[index]->text(), QString(want.menu));
+        QStringList got;
+        flatten(bar[index]->menu(), "", got);
+        QCOMPARE(got, want.items);
+    }
+
+    void toolsMenuStaysHidden()
     {
         frmMain w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.objectName(), QString("frmMain"));
-        QVERIFY(w.close());
+        const QList<QAction*> bar = w.menuBar()->actions();
+        for (QAction* a : bar) QCOMPARE(a->isVisible(), a->text() != "Too&ls");
+    }
+
+    void unbuiltItemsAreDisabled()
+    {
+        frmMain w;
+        for (QAction* a : w.findChildren<QAction*>()) {
+            if (a->isSeparator() || a->menu() || a->objectName().isEmpty()) continue;
+            QVERIFY2(a->isEnabled() == kWorkingItems.contains(a->objectName()),
+                     qPrintable(a->objectName()));
+        }
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            QVERIFY2(b->isEnabled() == kWorkingButtons.contains(b->objectName()),
+                     qPrintable(b->objectName()));
+    }
+
+    void controlsCarryTheirNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* n :
+             {"picDisplay", "lblCurrentName", "imgChecked", "imgGreen", "imgRed", "lblCommentFrame",
+              "lblJPGinfo", "lblJPGinfo2", "SSTab1", "cmd90", "cmd270", "cmdEdit", "cmdView", "cmdMark",
+              "txtFileName", "txtPageTitle", "txtCustomTag", "cmbPicsPerRow", "optPageType_2",
+              "chkUseJavascript", "chkCustom_3", "optReportStyle_1", "txtComments",
+              "lblCommentWarning", "txtFileMask", "lblRenameSample", "chkRenameCounter",
+              "optMonthFormat_2", "cmdFixDate", "txtSource", "chkTransferOption_1",
+              "cmbTypesToTransfer", "cmdTransferGo", "lblTransferStatus", "optThumbMethod_0",
+              "hsbThumbQuality", "lblThumbnailQuality", "chkLinkToOriginal", "hsbResizeQuality"})
+            QTest::newRow(n) << QString(n);
+    }
+    void controlsCarryTheirNames()
+    {
+        QFETCH(QString, name);
+        frmMain w;
+        QVERIFY(w.findChild<QObject*>(name));
+    }
+
+    void controlsFollowTheSettings()
+    {
+        frmMain w;
+        auto* flash = w.findChild<QCheckBox*>("chkFlash");
+        auto* name = w.findChild<QLineEdit*>("txtFileName");
+        flash->setChecked(true);
+        name->setText("holiday.htm");
+        w.findChild<QRadioButton*>("optMonthFormat_2")->click();
+        QCOMPARE(Controls().chkFlash, 1);
+        QCOMPARE(Controls().txtFileName, std::string("holiday.htm"));
+        QCOMPARE(Controls().optMonthFormat, 2);
+
+        w.actions().action("mnuSaveOptions")->trigger();
+        w.actions().action("mnuRestoreDefaults")->trigger();
+        QVERIFY(!flash->isChecked());
+        QCOMPARE(name->text(), QString("thumbs.htm"));
+        QVERIFY(w.findChild<QRadioButton*>("optMonthFormat_0")->isChecked());
+
+        w.actions().action("mnuRestoreOptions")->trigger();
+        QVERIFY(flash->isChecked());
+        QCOMPARE(name->text(), QString("holiday.htm"));
+        QVERIFY(w.findChild<QRadioButton*>("optMonthFormat_2")->isChecked());
+    }
+
+    void sixTabsInOrder()
+    {
+        frmMain w;
+        auto* tabs = w.findChild<QTabWidget*>("SSTab1");
+        QStringList names;
+        for (int i = 0; i < tabs->count(); ++i) names << tabs->tabText(i);
+        QCOMPARE(names, (QStringList{"Web Page", "Data", "Comments", "Rename", "Transfer", "Images"}));
     }
 };
 

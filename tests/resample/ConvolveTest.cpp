@@ -97,7 +97,7 @@ TEST(ResampleConvolve, FilterMatchesThePerByteFormOnEveryPadHeightAndChannel)
         {2000, -1, 0, 3, -2000, 1, 0, 0, 1}};   // products too large for the packed tables
     const float divisors[] = {16.0f, 1.0f, 7.5f, -3.0f, 1.0f};
     for (size_t k = 0; k < kernels.size(); ++k)
-        for (int width = 1; width <= 17; ++width)
+        for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 203})
             for (int height : {1, 2, 3, 4, 7})
                 for (int channel : {-1, 0, 1, 2, 5}) {
                     Pixels src(width, height);

@@ -63,7 +63,7 @@ TEST(ResampleSaturate, WorkedExamples)
 TEST(ResampleSaturate, MatchesTheMatrixOnEveryPad)
 {
     for (float s : {1.0f, 0.0f, 1.8f, -1.0f, 0.4f})
-        for (int width = 1; width <= 9; ++width) {
+        for (int width = 1; width <= 17; ++width) {
             Pixels src(width, 3);
             src.randomise(static_cast<uint32_t>(width));
             Pixels dst(width, 3, 0xEE);

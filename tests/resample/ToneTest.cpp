@@ -151,18 +151,18 @@ TEST(ResampleTone, ColorAdjustAndGreyWalkPixelsWithTheirPadRule)
     // Widths 1..4 give pads 1, 2, 3, 0: a pad of 3 is treated as one more pixel, pads of
     // 1 or 2 are left unwritten.
     for (int width = 1; width <= 17; ++width) {
-        Pixels src(width, 2);
-        for (int r = 0; r < 2; ++r)
+        Pixels src(width, 3);
+        for (int r = 0; r < 3; ++r)
             for (int i = 0; i < src.stride; ++i) src.data()[r * src.stride + i] = static_cast<uint8_t>(40 + 20 * (i % 3) + r);
         src.setPixel(0, 0, 250, 100, 5);
-        Pixels adj(width, 2, 0xEE), grey(width, 2, 0xEE);
-        lib().ColorAdjust(src.data(), adj.data(), 10, 0, -10, src.stride, 2);
-        lib().makeGrey(src.data(), grey.data(), src.stride, 2);
+        Pixels adj(width, 3, 0xEE), grey(width, 3, 0xEE);
+        lib().ColorAdjust(src.data(), adj.data(), 10, 0, -10, src.stride, 3);
+        lib().makeGrey(src.data(), grey.data(), src.stride, 3);
         EXPECT_EQ(adj.at(0, 0, 0), 255);
         EXPECT_EQ(adj.at(0, 0, 1), 100);
         EXPECT_EQ(adj.at(0, 0, 2), 0);
         const int pad = src.stride - 3 * width;
-        for (int r = 0; r < 2; ++r)
+        for (int r = 0; r < 3; ++r)
             for (int i = 0; i < src.stride; ++i) {
                 const uint8_t* s = src.data() + r * src.stride;
                 const uint8_t a = adj.data()[r * src.stride + i];

@@ -1,0 +1,88 @@
+// EXIF tables per second over the sample files, and, in the same run, the exiv2 command-line
+// tool listing the same files (exiv2 -pv), for comparison.
+#include "metadata/EXIFReader.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string>& sampleFiles()
+{
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(GLIMMET_SAMPLES_DIR)) {
+            std::string ext = e.path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+            if (e.is_regular_file() && ext == ".jpg") out.push_back(e.path().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return files;
+}
+
+std::string shellQuoted(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The whole job of a caller: read the head of each file and build its table and dump.
+void BM_GetEXIFData_Files(benchmark::State& state)
+{
+    const auto& files = sampleFiles();
+    for (auto _ : state)
+        for (const std::string& f : files) {
+            EXIFData d = GetEXIFData(f);
+            benchmark::DoNotOptimize(d.Table().dump.data());
+        }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(files.size()));
+    state.SetLabel(std::to_string(files.size()) + " files, tables/s");
+}
+BENCHMARK(BM_GetEXIFData_Files)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reader alone, on bytes already in memory.
+void BM_GetEXIFData_Bytes(benchmark::State& state)
+{
+    std::vector<std::vector<uint8_t>> bytes;
+    for (const std::string& f : sampleFiles()) {
+        std::ifstream in(f, std::ios::binary);
+        bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (auto _ : state)
+        for (const auto& b : bytes) {
+            EXIFData d = GetEXIFData(std::span<const uint8_t>(b));
+            benchmark::DoNotOptimize(d.Table().dump.data());
+        }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    state.SetLabel(std::to_string(bytes.size()) + " files, tables/s");
+}
+BENCHMARK(BM_GetEXIFData_Bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// exiv2 -pv over the same files in one invocation (wall time of the child process).
+void BM_Exiv2_pv(benchmark::State& state)
+{
+    if (std::system("exiv2 --version >/dev/null 2>&1") != 0) {
+        state.SkipWithError("exiv2 is not installed");
+        return;
+    }
+    std::string cmd = "exiv2 -q -pv";
+    for (const std::string& f : sampleFiles()) cmd += " " + shellQuoted(f);
+    cmd += " >/dev/null 2>&1";
+    for (auto _ : state) benchmark::DoNotOptimize(std::system(cmd.c_str()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(sampleFiles().size()));
+    state.SetLabel(std::to_string(sampleFiles().size()) + " files, files/s");
+}
+BENCHMARK(BM_Exiv2_pv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,170 @@
+#include "app/MainActions.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+using K = MainActions::Kind;
+
+const std::vector<MainActions::Entry>& MainActions::table()
+{
+    static const std::vector<Entry> t = {
+        {K::Menu, "mnuFile", "&File", ""},
+        {K::Item, "mnuOpen", "&Open...", "Ctrl+O"},
+        {K::Item, "mnuListMarkedImages", "Open &Marked Image Browser...", "Ctrl+L"},
+        {K::Item, "mnuJPGQuality", "Set JPG Save Quality...", ""},
+        {K::Item, "mnuSave", "&Save", ""},
+        {K::Item, "mnuSaveAs", "Save &As...", "Ctrl+S"},
+        {K::Separator, "", "", ""},
+        {K::Item, "mnuNoiseReport", "Noise Analysis Report", "Ctrl+N"},
+        {K::Item, "mnuProperties", "Image &Properties", "Ctrl+P"},
+        {K::Separator, "", "", ""},
+        {K::Item, "mnuOpenInExplorer", "Open Current Image Directory in Explorer", ""},
+        {K::Item, "mnuAddToDatabase", "Update camera database...", ""},
+        {K::Separator, "", "", ""},
+        {K::SubMenu, "mnuFixFileDateMenu", "Apply Internal Time Stamp", ""},
+        {K::Item, "mnuFixFileDate", "Apply Internal Time Stamp to Current File", "Ctrl+T"},
+        {K::Item, "mnuFixFileDateMultiple", "Apply Internal Time Stamp to Multiple Files...", ""},
+        {K::Item, "mnuFixFileDateMultipleDir", "Apply Internal Time Stamp to Multiple Directories...",
+         ""},
+        {K::EndSubMenu, "", "", ""},
+        {K::Separator, "", "", ""},
+        {K::SubMenu, "mnuRename", "&Rename", ""},
+        {K::Item, "mnuRenameCurrent", "Rename &Current Image", "Ctrl+R"},
+        {K::Item, "mnuRenameFiles", "Rename &Multiple Files...", "Ctrl+M"},
+        {K::Item, "mnuRenameBatch", "Rename Files in Multiple &Directories...", "Ctrl+D"},
+        {K::EndSubMenu, "", "", ""},
+        {K::Separator, "", "", ""},
+        {K::Item, "mnuSaveImageData", "Save image data from files...", ""},
+        {K::Item, "mnuMergeImageData", "Merge image data into files...", ""},
+        {K::Separator, "", "", ""},
+        {K::Item, "mnuExit", "E&xit", "Ctrl+X"},
+
+        {K::Menu, "mnuEdit", "&Edit", ""},
+        {K::Item, "mnuUndo", "Undo", "Ctrl+Z"},
+        {K::Item, "mnuOpenInEditor", "Open In Editor", "F7"},
+        {K::Item, "mnuResample", "Resample...", ""},
+        {K::Item, "mnuFilter", "Filter...", ""},
+        {K::Item, "mnuBrightness", "Brightness/Contrast/Gamma...", ""},
+        {K::Item, "mnuHistogram", "Histogram", ""},
+        {K::Item, "mnuRemoveBadPixels", "&Remove Bad Pixel(s)", "Ctrl+U"},
+        {K::SubMenu, "mnuBatchProcess", "Batch Process", ""},
+        {K::Item, "mnuBatchProcessingSettings", "Batch Processing Settings...", ""},
+        {K::Item, "mnuBatchRemoveBadPixels", "Remove Bad Pixels...", ""},
+        {K::Item, "mnuProcessBatchScriptFile", "Process Batch Script File...", ""},
+        {K::EndSubMenu, "", "", ""},
+
+        {K::Menu, "mnuThumbnailsWeb", "&Thumbnails/Web", ""},
+        {K::SubMenu, "mnuExtractThumbnails", "Extract Thumbnails (and create thumbnail web page)", ""},
+        {K::Item, "mnuThumb", "Process Images From One Directory...", "Ctrl+E"},
+        {K::Item, "mnuBatch", "Process Images From Multiple Directories...", "Ctrl+B"},
+        {K::Item, "mnuProcessMarkedImages", "&Process Marked Images", ""},
+        {K::EndSubMenu, "", "", ""},
+        {K::Item, "mnuUploadFTP", "Upload via FTP...", ""},
+        {K::Item, "mnuMarkCurrentImage", "Mark Current Image", "F3"},
+        {K::Item, "mnuMarkAll", "Mark All Images in Current Directory", "F4"},
+        {K::Item, "mnuClearAllMarked", "Clear All Marked Images", "F5"},
+        {K::Item, "mnuRebuildHTML", "Rebuild Last Thumbnail Web Page", "F6"},
+        {K::Item, "mnuCreateMasterIndex", "Create Master Index Web Page...", ""},
+
+        {K::Menu, "mnuComments", "&Comments", ""},
+        {K::SubMenu, "mnuAdd", "Add", ""},
+        {K::Item, "mnuAddCommentCurrent", "Add Comment to Current Image", ""},
+        {K::Item, "mnuAddCommentMultiple", "Add Comment to Multiple Files...", ""},
+        {K::EndSubMenu, "", "", ""},
+        {K::SubMenu, "mnuRemove", "Remove", ""},
+        {K::Item, "mnuRemoveCommentCurrent", "Remove Comment from Current Image", ""},
+        {K::Item, "mnuRemoveCommentMultiple", "Remove Comment from Multiple Files...", ""},
+        {K::EndSubMenu, "", "", ""},
+        {K::SubMenu, "mnuAppend", "Append", ""},
+        {K::Item, "mnuAppendCommentCurrent", "Append Comment to Current Image", ""},
+        {K::Item, "mnuAppendCommentMultiple", "Append Comment to Multiple Files...", ""},
+        {K::EndSubMenu, "", "", ""},
+
+        {K::Menu, "mnuReports", "&Reports", ""},
+        {K::Item, "mnuInfoReportFiles", "Create Image Info Report for Single or Multiple &Files...", ""},
+        {K::Item, "mnuInfoReportDirs", "Create Image Info Report for Multiple &Directories...", ""},
+        {K::Item, "mnuMergeInfoReports", "Merge Image Info Reports...", ""},
+
+        {K::Menu, "mnuTransform", "Tr&ansform", ""},
+        {K::Item, "mnuRotate90", "Rotate +90", "Shift+F3"},
+        {K::Item, "mnuRotate180", "Rotate +180", "Shift+F4"},
+        {K::Item, "mnuRotate270", "Rotate -90", "Shift+F5"},
+        {K::Item, "mnuFlipHorizontal", "Flip Horizontal", "Shift+F6"},
+        {K::Item, "mnuFlipVertical", "Flip Vertical", "Shift+F7"},
+        {K::Item, "mnuTranspose", "Transpose", "Shift+F8"},
+        {K::Item, "mnuTransverse", "Transverse", "Shift+F9"},
+        {K::Item, "mnuTrim", "Trim Edges", "Shift+F11"},
+        {K::Item, "mnuGrayscale", "Convert to Grayscale", "Shift+F12"},
+
+        // Hidden for good: the user tools are reached through the options only.
+        {K::Menu, "mnuTools", "Too&ls", ""},
+        {K::Item, "mnuAddRemoveTools", "Add/Remove Tools...", ""},
+        {K::Separator, "mnuToolControlArray_0", "", ""},
+
+        {K::Menu, "mnuOptions", "&Options", ""},
+        {K::Check, "mnuKeepFileDate", "&Keep file time/date when transforming or adding comments", ""},
+        {K::Item, "mnuCustomSearch", "Modify &Custom Search Options...", ""},
+        {K::Check, "mnuShowConfirmDialog", "Show confirmation dialog before &transforming image", ""},
+        {K::Check, "mnuShowConfirmHTMLRebuild", "Show confirmation dialog before rebuilding HTML page",
+         ""},
+        {K::Item, "mnuMoreOptions", "More Options...", "F9"},
+
+        {K::Menu, "mnuSettings", "&Settings", ""},
+        {K::Item, "mnuSaveOptions", "Save &Current Settings", ""},
+        {K::Item, "mnuRestoreOptions", "&Restore Last Saved Settings", ""},
+        {K::Item, "mnuRestoreDefaults", "Restore &Default Settings", ""},
+
+        {K::Menu, "mnuHelp", "&Help", ""},
+        {K::Item, "mnuHelpContents", "&Help", "F1"},
+        {K::Item, "mnuAbout", "&About", "F2"},
+    };
+    return t;
+}
+
+MainActions::MainActions(QMainWindow* window)
+{
+    QMenuBar* bar = window->menuBar();
+    QMenu* top = nullptr;
+    QMenu* current = nullptr;
+    for (const Entry& e : table()) {
+        const QString name = QString::fromLatin1(e.name);
+        switch (e.kind) {
+        case Kind::Menu:
+            top = current = bar->addMenu(QString::fromUtf8(e.caption));
+            top->setObjectName(name);
+            top->menuAction()->setObjectName(name);
+            menus_.insert(name, top);
+            if (name == QLatin1String("mnuTools")) top->menuAction()->setVisible(false);
+            break;
+        case Kind::SubMenu:
+            current = top->addMenu(QString::fromUtf8(e.caption));
+            current->setObjectName(name);
+            current->menuAction()->setObjectName(name);
+            menus_.insert(name, current);
+            break;
+        case Kind::EndSubMenu:
+            current = top;
+            break;
+        case Kind::Separator: {
+            QAction* sep = current->addSeparator();
+            if (!name.isEmpty()) sep->setObjectName(name);
+            break;
+        }
+        case Kind::Item:
+        case Kind::Check: {
+            QAction* a = current->addAction(QString::fromUtf8(e.caption));
+            a->setObjectName(name);
+            if (*e.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+            a->setCheckable(e.kind == Kind::Check);
+            a->setEnabled(false);
+            actions_.insert(name, a);
+            break;
+        }
+        }
+    }
+}
+
+QAction* MainActions::action(const QString& name) const { return actions_.value(name, nullptr); }
+
+QMenu* MainActions::menu(const QString& name) const { return menus_.value(name, nullptr); }

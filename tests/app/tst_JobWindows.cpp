@@ -1,0 +1,51 @@
+// The status window's stop flag and the Yes/No confirmation window.
+#include "app/frmConfirmation.h"
+#include "app/frmProcess.h"
+#include "support/QtTestHome.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+class tst_JobWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void stopSetsTheFlagOnly()
+    {
+        frmProcess p;
+        QCOMPARE(p.windowTitle(), QString("Status"));
+        p.setStopFlag("False");
+        p.setStatus("Extracting thumbnail from: \r\n/x/a.jpg");
+        p.showCentred();
+        p.findChild<QPushButton*>("cmdStop")->click();
+        QCOMPARE(p.stopFlag(), QString("True"));
+        QVERIFY(p.isVisible());
+        QCOMPARE(p.findChild<QLabel*>("lblStatus")->text(), QString("Extracting thumbnail from: \r\n/x/a.jpg"));
+    }
+
+    void confirmationAnswers_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("yes") << "cmdYes" << "Y";
+        QTest::newRow("no") << "cmdNo" << "N";
+        QTest::newRow("closed") << "" << "N";
+    }
+    void confirmationAnswers()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        frmConfirmation dlg("Rotate this image?");
+        QCOMPARE(dlg.windowTitle(), QString("Confirm"));
+        QCOMPARE(dlg.findChild<QLabel*>("lblConfirm")->text(), QString("Rotate this image?"));
+        QTimer::singleShot(0, &dlg, [&] {
+            if (button.isEmpty()) dlg.close();
+            else dlg.findChild<QPushButton*>(button)->click();
+        });
+        dlg.exec();
+        QCOMPARE(dlg.ConfirmAnswer(), answer);
+    }
+};
+
+GLIMMET_QTEST_MAIN(tst_JobWindows)
+#include "tst_JobWindows.moc"
