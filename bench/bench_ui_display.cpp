@@ -154,7 +154,6 @@ int main(int argc, char** argv)
     FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.fastestMs;
-    for (const auto& [k, v] : t) std::printf("# %s = %.2f\n", k.c_str(), v);
     const auto floor = t.find("BM_Djpeg_Eighth");
     if (floor == t.end()) return 0;
     std::printf("\nFastest of %d repetitions, 4000 x 3000 photos, \"Load fast\"\n", kRepetitions);

@@ -1,6 +1,9 @@
 // The information window and the custom search options window.
+#include "app/frmAddToDatabase.h"
 #include "app/frmCustomSearchOptions.h"
 #include "app/frmGeekInfo.h"
+#include "metadata/CameraDatabase.h"
+#include "metadata/JpegBuilder.h"
 #include "settings/ControlState.h"
 #include "settings/cPrefs.h"
 #include "support/QtTestHome.h"
@@ -10,7 +13,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <fstream>
 
 class tst_displayWindows : public QObject {
     Q_OBJECT
@@ -113,6 +118,52 @@ private slots:
             QVERIFY(Controls().txtCustName[size_t(i)].empty());
         }
         QVERIFY(dlg.findChild<QLabel*>("lblCustomHelp")->text().contains("Happy hunting!"));
+    }
+    void cameraDatabaseWindow()
+    {
+        QStringList said, asked;
+        const auto make = [&] {
+            auto* w = new frmAddToDatabase;
+            w->setAttribute(Qt::WA_DeleteOnClose, false);   // owned here
+            w->setMessageSink([&](const QString&, const QString& t) { said << t; });
+            w->setAsker([&](const QString& title, const QString&) {
+                asked << title;
+                return false;
+            });
+            return std::unique_ptr<frmAddToDatabase>(w);
+        };
+        QTemporaryDir dir;
+        const QString plain = dir.filePath("plain.jpg");
+        std::ofstream(plain.toStdString(), std::ios::binary)
+            << JpegBuilder().soi().jfif().image(16, 16).str();
+        QVERIFY(!make()->Load(plain));
+        QVERIFY(said.last().startsWith("This is not a valid EXIF file.  \n\nThe current version of Glimmet"));
+
+        const QString photo = QString(GLIMMET_SAMPLES_DIR) + "/DSCN0010.jpg";
+        auto w = make();
+        QVERIFY(w->Load(photo));
+        auto* settings = w->findChild<QLabel*>("lblCurrentSettings");
+        QCOMPARE(settings->text(), QString("          Existing Settings\nModel: COOLPIX P6000\n"));
+        auto* actual = w->findChild<QLineEdit*>("txtActual");
+        auto* equivalent = w->findChild<QLineEdit*>("txt35");
+        QVERIFY(actual->text().toDouble() > 1);
+        actual->setText("0.5");
+        QVERIFY(!w->cmdOK_Click());
+        QCOMPARE(said.last(), QString("Please enter a reasonable value (e.g. between 1 and 1,000 mm) for the actual focal length"));
+        actual->setText("6");
+        equivalent->setText("28");
+        QVERIFY(w->cmdOK_Click());
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(CurrentCameraDatabase()->Get("COOLPIX P6000", "Equivalent Focal Length"), std::string("28"));
+
+        // Both values there: ask first; "No" keeps the window and the file.
+        auto again = make();
+        QVERIFY(again->Load(photo));
+        QVERIFY(again->findChild<QLabel*>("lblCurrentSettings")->text().endsWith("Computed Multiplier: x4.7"));
+        again->findChild<QLineEdit*>("txt35")->setText("30");
+        QVERIFY(!again->cmdOK_Click());
+        QCOMPARE(asked, QStringList{"Confirm overwrite"});
+        QCOMPARE(CurrentCameraDatabase()->Get("COOLPIX P6000", "Equivalent Focal Length"), std::string("28"));
     }
 };
 
