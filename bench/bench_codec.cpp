@@ -4,8 +4,13 @@
 // djpeg is timed as a whole process (spawned, BMP output to /dev/null). Its start-up
 // (exec, dynamic linking, codec set-up) is no decoding work, so it is measured separately
 // on a 1 x 1 pixel JPEG and taken off: "djpeg net" = djpeg on the photo - djpeg on 1 x 1.
-// Each figure is the fastest of several repetitions, the one least disturbed by whatever
-// else shares the machine. The summary prints ours / djpeg net; 1.10 at most is the goal.
+//
+// The times are CPU times (user + system) of the work: our thread's for cJPG, the child's
+// (from wait4) for djpeg. The build machine is shared and often loaded many times over,
+// which makes wall-clock times mostly a measure of the neighbours; CPU time is what the
+// decode itself costs. Each figure is the fastest of several repetitions, the one least
+// disturbed by cache and core sharing. The summary prints ours / djpeg net; the goal is
+// 1.10 at most.
 #include "image/EmbeddedThumbnail.h"
 #include "image/cJPG.h"
 #include "metadata/JpegBuilder.h"
@@ -20,7 +25,9 @@
 #include <fstream>
 #include <map>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 
 extern char** environ;
@@ -109,43 +116,55 @@ void runDjpeg(benchmark::State& state, std::vector<std::string> args)
             return;
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage ru{};
+        wait4(pid, &status, 0, &ru);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("djpeg failed");
             return;
         }
+        auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec * 1e-6; };
+        state.SetIterationTime(seconds(ru.ru_utime) + seconds(ru.ru_stime));
+    }
+}
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// Our work in one iteration, timed in thread CPU time.
+template <class Work>
+void runOurs(benchmark::State& state, Work work)
+{
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        cJPG jpg;
+        jpg.setFileName(files().photo);
+        if (!work(jpg)) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(jpg.Picture().DIBSectionBitsPtr());
+        jpg.clearUp();
+        state.SetIterationTime(threadCpuSeconds() - start);
     }
 }
 
 void BM_Ours_Full(benchmark::State& state)
 {
-    for (auto _ : state) {
-        cJPG jpg;
-        jpg.setFileName(files().photo);
-        if (!jpg.Load(cJPG::kReadWhole)) state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(jpg.Picture().DIBSectionBitsPtr());
-    }
+    runOurs(state, [](cJPG& jpg) { return jpg.Load(cJPG::kReadWhole); });
 }
 
 void BM_Ours_Suggest320x240(benchmark::State& state)
 {
-    for (auto _ : state) {
-        cJPG jpg;
-        jpg.setFileName(files().photo);
+    runOurs(state, [](cJPG& jpg) {
         const int mode = jpg.SuggestSize(320, 240);
-        if (mode != cJPG::kReadQuarter || !jpg.Load(mode)) state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(jpg.Picture().DIBSectionBitsPtr());
-    }
+        return mode == cJPG::kReadQuarter && jpg.Load(mode);
+    });
 }
 
 void BM_Ours_Thumbnail(benchmark::State& state)
 {
-    for (auto _ : state) {
-        cJPG jpg;
-        jpg.setFileName(files().photo);
-        if (!jpg.LoadThumbnail()) state.SkipWithError("no preview");
-        benchmark::DoNotOptimize(jpg.Picture().DIBSectionBitsPtr());
-    }
+    runOurs(state, [](cJPG& jpg) { return jpg.LoadThumbnail(); });
 }
 
 void BM_Djpeg_Startup(benchmark::State& state) { runDjpeg(state, {files().tiny}); }
@@ -156,7 +175,7 @@ void BM_Djpeg_Preview(benchmark::State& state) { runDjpeg(state, {files().previe
 constexpr int kRepetitions = 7;
 
 #define CODEC_BENCH(fn) \
-    BENCHMARK(fn)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(0.3)
+    BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(0.3)
 CODEC_BENCH(BM_Djpeg_Startup);
 CODEC_BENCH(BM_Ours_Full);
 CODEC_BENCH(BM_Djpeg_Full);
@@ -174,7 +193,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const double ms = r.GetAdjustedRealTime();   // in the benchmark's unit (ms)
+            const double ms = r.GetAdjustedRealTime();   // the manual (CPU) time, in ms
             const std::string name = r.run_name.function_name;
             auto it = fastestMs.find(name);
             if (it == fastestMs.end() || ms < it->second) fastestMs[name] = ms;
@@ -192,7 +211,7 @@ int main(int argc, char** argv)
     auto& t = reporter.fastestMs;
     if (!t.count("BM_Djpeg_Startup")) return 0;
     const double startup = t["BM_Djpeg_Startup"];
-    std::printf("\nFastest of %d repetitions, ms (djpeg start-up on a 1 x 1 file: %.2f ms)\n", kRepetitions,
+    std::printf("\nCPU time, fastest of %d repetitions, ms (djpeg start-up on a 1 x 1 file: %.2f ms)\n", kRepetitions,
                 startup);
     std::printf("%-22s %10s %12s %10s\n", "", "ours", "djpeg net", "ours/djpeg");
     const struct {

@@ -147,6 +147,7 @@ private:
     std::unique_ptr<MappedFile> map_;
     std::span<const uint8_t> source_;
     bool previewLoading_ = false;
+    bool upsamplingRequired_ = false;   // for the log only
     std::unique_ptr<cDIBSection> pic_ = std::make_unique<cDIBSection>();
     std::unique_ptr<cDIBSection> undo_ = std::make_unique<cDIBSection>();
 

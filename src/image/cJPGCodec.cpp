@@ -8,6 +8,8 @@
 #include "image/JpegCodec.h"
 #include "metadata/JpegSegments.h"
 
+#include <turbojpeg.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -84,6 +86,8 @@ bool cJPG::PopulateData()
     if (!bytes.empty() && codec_->readHeader(bytes, hdr)) {
         Width_ = hdr.width;
         Height_ = hdr.height;
+        // Chroma stored at less than full resolution has to be upsampled while decoding.
+        upsamplingRequired_ = hdr.subsamp != TJSAMP_444 && hdr.subsamp != TJSAMP_GRAY;
         if (initialisedHere) FreeJPGPropsStruct();
         FileSize_ = source_.empty() || !previewLoading_ ? fileLength(FileName_)
                                                          : static_cast<int64_t>(source_.size());
@@ -162,7 +166,8 @@ bool cJPG::readImage(int mode)
         TraceLog().LogPrint("Decoding " + FileName_ + ": " + codec_->errorText());
     CurrentWidth_ = pic_->Width();
     CurrentHeight_ = pic_->Height();
-    if (TraceLog().Trace_Debug(16)) TraceLog().LogPrint("Upsampling Required 0");
+    if (TraceLog().Trace_Debug(16))
+        TraceLog().LogPrint("Upsampling Required " + std::to_string(upsamplingRequired_ ? 1 : 0));
     return true;
 }
 

@@ -1,5 +1,7 @@
+#include "image/EmbeddedThumbnail.h"
 #include "image/ImageTestSupport.h"
 #include "image/cJPG.h"
+#include "metadata/JpegBuilder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -288,4 +290,35 @@ TEST(cJPGCodec, ThumbnailComesFromExifOrJfxxWithoutTheMainPicture)
     ASSERT_TRUE(jpg.LoadThumbnail());
     EXPECT_EQ(jpg.Picture().Width(), 16);
     EXPECT_EQ(jpg.Picture().Height(), 8);
+}
+
+// The preview finder reads camera-written offsets: whatever they say, it must stay inside
+// the file (each try gets a buffer of exactly its size, so a sanitizer sees any overrun).
+TEST(EmbeddedThumbnail, FoundInBothByteOrdersAndSafeOnDamagedBlocks)
+{
+    const std::string thumbStr = imagetest::makeJpeg(16, 8, TJPF_BGR, TJSAMP_420, 0);
+    const Bytes thumb(thumbStr.begin(), thumbStr.end());
+    for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+        ExifBuilder exif(order);
+        exif.ascii(ExifDir::IFD0, 0x010F, "Maker").thumbnail(thumb);
+        const Bytes file = JpegBuilder().soi().exif(exif).image(32, 16).bytes();
+        const auto found = FindEmbeddedThumbnail(file);
+        ASSERT_EQ(Bytes(found.begin(), found.end()), thumb);
+
+        const size_t app1End = 4 + (file[4] << 8 | file[5]);
+        for (size_t len = 0; len <= app1End + 4; ++len) {
+            const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(len));
+            FindEmbeddedThumbnail(cut);
+        }
+        for (size_t i = 2; i < app1End; ++i)
+            for (uint8_t v : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x7F}}) {
+                Bytes bad = file;
+                bad[i] = v;
+                const auto t = FindEmbeddedThumbnail(bad);
+                if (!t.empty()) {
+                    EXPECT_GE(t.data(), bad.data());
+                    EXPECT_LE(t.data() + t.size(), bad.data() + bad.size());
+                }
+            }
+    }
 }
