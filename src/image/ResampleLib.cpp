@@ -5,19 +5,18 @@
 #include <dlfcn.h>
 #include <mutex>
 
-#define RESAMPLE_EACH_ROUTINE(X)                                                             \
-    X(version) X(ResampleDibDLL) X(ConvolveDLL) X(Sharpen) X(Brighten) X(BrightenAdditive)    \
-    X(Contrast) X(Gamma) X(ColorAdjust) X(makeGrey) X(crop) X(histogram) X(AutoLevel)         \
-    X(findHotPixels) X(removeBadPixel) X(saturate) X(changeHSV)
+#define RESAMPLE_EACH_ROUTINE(X)                                                                   \
+    X(version)                                                                                     \
+    X(ResampleDibDLL) X(ConvolveDLL) X(Sharpen) X(Brighten) X(BrightenAdditive) X(Contrast)        \
+        X(Gamma) X(ColorAdjust) X(makeGrey) X(crop) X(histogram) X(AutoLevel) X(findHotPixels)     \
+            X(removeBadPixel) X(saturate) X(changeHSV)
 
 namespace {
 
 std::mutex g_pathMutex;
-std::string g_path;   // empty: beside the executable
+std::string g_path; // empty: beside the executable
 
-template <typename Fn>
-bool bind(void* handle, const char* name, Fn& slot, std::string& missing)
-{
+template <typename Fn> bool bind(void* handle, const char* name, Fn& slot, std::string& missing) {
     slot = reinterpret_cast<Fn>(::dlsym(handle, name));
     if (!slot) missing += missing.empty() ? name : std::string(", ") + name;
     return slot != nullptr;
@@ -25,26 +24,22 @@ bool bind(void* handle, const char* name, Fn& slot, std::string& missing)
 
 } // namespace
 
-void ResampleLib::SetLibraryPath(const std::string& path)
-{
+void ResampleLib::SetLibraryPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_pathMutex);
     g_path = path;
 }
 
-std::string ResampleLib::LibraryPath()
-{
+std::string ResampleLib::LibraryPath() {
     std::lock_guard<std::mutex> lock(g_pathMutex);
     return g_path.empty() ? ExecutableDir() + "libresample.so" : g_path;
 }
 
-const ResampleLib& ResampleLib::get()
-{
+const ResampleLib& ResampleLib::get() {
     static const ResampleLib lib(LibraryPath());
     return lib;
 }
 
-ResampleLib::ResampleLib(const std::string& path)
-{
+ResampleLib::ResampleLib(const std::string& path) {
     handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* why = ::dlerror();
@@ -64,7 +59,6 @@ ResampleLib::ResampleLib(const std::string& path)
     }
 }
 
-ResampleLib::~ResampleLib()
-{
+ResampleLib::~ResampleLib() {
     if (handle_) ::dlclose(handle_);
 }

@@ -22,10 +22,9 @@ struct Tables {
 
 const int kLaneBits = 21;
 const uint64_t kLaneMask = (uint64_t(1) << kLaneBits) - 1;
-const int32_t kLaneBias = 1 << 18;   // three rows of biased entries stay below 2^21
+const int32_t kLaneBias = 1 << 18; // three rows of biased entries stay below 2^21
 
-void packTables(Tables& T)
-{
+void packTables(Tables& T) {
     T.packable = true;
     for (int k = 0; k < 9; ++k)
         for (int v = 0; v < 256; ++v)
@@ -40,8 +39,7 @@ void packTables(Tables& T)
         }
 }
 
-bool unitaryConvolveMatrix(const int32_t* kernel, int32_t n)
-{
+bool unitaryConvolveMatrix(const int32_t* kernel, int32_t n) {
     const int64_t count = static_cast<int64_t>(n) * n;
     const int64_t centre = count / 2;
     if (kernel[centre] == 0) return false;
@@ -59,8 +57,7 @@ bool unitaryConvolveMatrix(const int32_t* kernel, int32_t n)
 // costs three look-ups instead of nine; the lanes are then added up exactly as integers.
 void convolveRunPacked(const uint8_t* __restrict lo, const uint8_t* __restrict mid,
                        const uint8_t* __restrict hi, uint8_t* __restrict out, size_t from,
-                       size_t to, const Tables& T, int32_t shift)
-{
+                       size_t to, const Tables& T, int32_t shift) {
     const size_t kChunk = 512;
     uint64_t q[kChunk + 6];
     const int32_t offset = shift - 9 * kLaneBias;
@@ -73,10 +70,10 @@ void convolveRunPacked(const uint8_t* __restrict lo, const uint8_t* __restrict m
             q[k] = T.packed[0][lo[p]] + T.packed[1][mid[p]] + T.packed[2][hi[p]];
         }
         for (size_t k = 0; k < n; ++k) {
-            const int32_t v = static_cast<int32_t>((q[k] & kLaneMask) +
-                                                   ((q[k + 3] >> kLaneBits) & kLaneMask) +
-                                                   ((q[k + 6] >> (2 * kLaneBits)) & kLaneMask)) +
-                              offset;
+            const int32_t v =
+                static_cast<int32_t>((q[k] & kLaneMask) + ((q[k + 3] >> kLaneBits) & kLaneMask) +
+                                     ((q[k + 6] >> (2 * kLaneBits)) & kLaneMask)) +
+                offset;
             out[c0 + k] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
         }
     }
@@ -84,8 +81,7 @@ void convolveRunPacked(const uint8_t* __restrict lo, const uint8_t* __restrict m
 
 void convolveRun(const uint8_t* __restrict lo, const uint8_t* __restrict mid,
                  const uint8_t* __restrict hi, uint8_t* __restrict out, size_t from, size_t to,
-                 const Tables& T, int32_t shift)
-{
+                 const Tables& T, int32_t shift) {
     if (T.packable) {
         convolveRunPacked(lo, mid, hi, out, from, to, T, shift);
         return;
@@ -99,9 +95,8 @@ void convolveRun(const uint8_t* __restrict lo, const uint8_t* __restrict mid,
 }
 
 void convolveRunStep3(const uint8_t* __restrict lo, const uint8_t* __restrict mid,
-                      const uint8_t* __restrict hi, uint8_t* __restrict out, size_t from,
-                      size_t to, const Tables& T, int32_t shift)
-{
+                      const uint8_t* __restrict hi, uint8_t* __restrict out, size_t from, size_t to,
+                      const Tables& T, int32_t shift) {
     for (size_t b = from; b < to; b += 3) {
         const int32_t v = T.t[0][lo[b - 3]] + T.t[1][lo[b]] + T.t[2][lo[b + 3]] +
                           T.t[3][mid[b - 3]] + T.t[4][mid[b]] + T.t[5][mid[b + 3]] +
@@ -121,8 +116,7 @@ struct Picture {
 // outside the buffer (only in pictures under 3 rows or 2 pixels wide) takes the nearest
 // byte inside it.
 uint8_t edgeByte(const Picture& p, const Tables& T, int32_t shift, int64_t rowLo, int64_t row,
-                 int64_t rowHi, int64_t b, int64_t dl, int64_t dr)
-{
+                 int64_t rowHi, int64_t b, int64_t dl, int64_t dr) {
     const int64_t rows[3] = {rowLo, row, rowHi};
     const int64_t cols[3] = {b + dl, b, b + dr};
     int32_t v = shift;
@@ -138,8 +132,7 @@ uint8_t edgeByte(const Picture& p, const Tables& T, int32_t shift, int64_t rowLo
 }
 
 void edgeBytes(const Picture& p, const Tables& T, int32_t shift, int32_t channel, int64_t rowLo,
-               int64_t row, int64_t rowHi, int64_t from, int64_t to, int64_t dl, int64_t dr)
-{
+               int64_t row, int64_t rowHi, int64_t from, int64_t to, int64_t dl, int64_t dr) {
     for (int64_t b = from < 0 ? 0 : from; b < to && b < p.stride; ++b) {
         const bool selected = allChannels(channel) || b % 3 == channel;
         p.dst[row * p.stride + b] = selected ? edgeByte(p, T, shift, rowLo, row, rowHi, b, dl, dr)
@@ -148,8 +141,7 @@ void edgeBytes(const Picture& p, const Tables& T, int32_t shift, int32_t channel
 }
 
 void middle(const Picture& p, const Tables& T, int32_t shift, int32_t channel, int64_t rowLo,
-            int64_t row, int64_t rowHi, int64_t from)
-{
+            int64_t row, int64_t rowHi, int64_t from) {
     const int64_t to = p.stride - 3;
     if (to <= from) return;
     rowLo = rowLo < 0 ? 0 : (rowLo >= p.height ? p.height - 1 : rowLo);
@@ -164,16 +156,17 @@ void middle(const Picture& p, const Tables& T, int32_t shift, int32_t channel, i
     }
     memcpy(out + from, mid + from, static_cast<size_t>(to - from));
     int64_t first = from + ((channel - from % 3) + 3) % 3;
-    convolveRunStep3(lo, mid, hi, out, static_cast<size_t>(first), static_cast<size_t>(to), T, shift);
+    convolveRunStep3(lo, mid, hi, out, static_cast<size_t>(first), static_cast<size_t>(to), T,
+                     shift);
 }
 
 int32_t normalConvolve(const uint8_t* src, uint8_t* dst, const int32_t* kernel, float divisor,
-                       int32_t shift, int32_t stride, int32_t height, int32_t channel)
-{
+                       int32_t shift, int32_t stride, int32_t height, int32_t channel) {
     Tables T;
     for (int k = 0; k < 9; ++k) {
         const float w = static_cast<float>(static_cast<double>(kernel[k]) / divisor);
-        for (int v = 0; v < 256; ++v) T.t[k][v] = truncSat(v * static_cast<double>(w), kEntryLimit);
+        for (int v = 0; v < 256; ++v)
+            T.t[k][v] = truncSat(v * static_cast<double>(w), kEntryLimit);
     }
     packTables(T);
     shift = shift > kShiftLimit ? kShiftLimit : (shift < -kShiftLimit ? -kShiftLimit : shift);
@@ -198,8 +191,7 @@ int32_t normalConvolve(const uint8_t* src, uint8_t* dst, const int32_t* kernel, 
     return 2;
 }
 
-inline uint8_t clampDiv16(int32_t v)
-{
+inline uint8_t clampDiv16(int32_t v) {
     return trim(v / 16);
 }
 
@@ -208,10 +200,9 @@ inline uint8_t clampDiv16(int32_t v)
 
 using namespace rs;
 
-extern "C" int32_t ConvolveDLL(const rsByte* src, rsByte* dst, const int32_t* kernel,
-                               float divisor, int32_t shift, int32_t n, int32_t stride,
-                               int32_t height, int32_t channel)
-{
+extern "C" int32_t ConvolveDLL(const rsByte* src, rsByte* dst, const int32_t* kernel, float divisor,
+                               int32_t shift, int32_t n, int32_t stride, int32_t height,
+                               int32_t channel) {
     // A zero divisor (the levels window with both markers on one value) has no meaningful
     // picture: report failure so the caller keeps the image as it was.
     if (n < 1 || n > 46340 || !(divisor != 0.0f) || divisor != divisor) return 0;
@@ -225,8 +216,7 @@ extern "C" int32_t ConvolveDLL(const rsByte* src, rsByte* dst, const int32_t* ke
 }
 
 extern "C" int32_t Sharpen(const rsByte* src, rsByte* dst, int32_t /*amount*/, int32_t stride,
-                           int32_t height)
-{
+                           int32_t height) {
     const int64_t S = stride;
     const int64_t size = S * height;
     // The taps reach three rows and nine bytes away; smaller pictures would be read outside.
@@ -253,7 +243,8 @@ extern "C" int32_t Sharpen(const rsByte* src, rsByte* dst, int32_t /*amount*/, i
             o[i] = clampDiv16(24 * s[i] - 5 * s[i + S] - 4 * s[i - m] + s[i + 3 * S]);
         }
         for (int64_t i = 3 * S; i < size - 3 * S; ++i)
-            o[i] = clampDiv16(24 * s[i] - 5 * s[i - S] - 5 * s[i + S] + s[i - 3 * S] + s[i + 3 * S]);
+            o[i] =
+                clampDiv16(24 * s[i] - 5 * s[i - S] - 5 * s[i + S] + s[i - 3 * S] + s[i + 3 * S]);
         for (int64_t i = size - 3 * S; i < size; ++i) {
             const int64_t m = i + S < size ? S : 0;
             o[i] = clampDiv16(24 * s[i] - 5 * s[i - S] - 4 * s[i + m] + s[i - 3 * S]);

@@ -8,8 +8,7 @@ const char kIdent[] = "$CmsFile: Resample $ $Date:2003.7.05.00.00.0  $";
 const size_t kTagLength = 27;
 } // namespace
 
-extern "C" char* version(char* buffer)
-{
+extern "C" char* version(char* buffer) {
     memcpy(buffer, kIdent + kTagLength, sizeof(kIdent) - kTagLength);
     return buffer;
 }

@@ -4,8 +4,7 @@
 #include <string.h>
 
 extern "C" int32_t histogram(const rsByte* src, int32_t* hist, int32_t stride, int32_t height,
-                             int32_t normalise, int32_t clip)
-{
+                             int32_t normalise, int32_t clip) {
     if (clip < 1 || clip > 128) clip = 0;
     const int64_t S = stride;
     // Pixels start at 0, 3, ... while p < stride - 3: a row without pad bytes never
@@ -26,21 +25,22 @@ extern "C" int32_t histogram(const rsByte* src, int32_t* hist, int32_t stride, i
         float largest = 0.0f;
         for (int v = clip; v <= 255 - clip; ++v)
             if (static_cast<float>(h[v]) > largest) largest = static_cast<float>(h[v]);
-        for (int v = 0; v < clip; ++v) h[v] = 0;
+        for (int v = 0; v < clip; ++v)
+            h[v] = 0;
         for (int v = clip; v <= 255 - clip; ++v) {
             // An empty block (nothing counted in the range) has nothing to scale: it stays 0.
             h[v] = largest > 0.0f ? static_cast<int32_t>(static_cast<double>(h[v]) * normalise /
                                                          static_cast<double>(largest))
                                   : 0;
         }
-        for (int v = 256 - clip; v <= 255; ++v) h[v] = 0;
+        for (int v = 256 - clip; v <= 255; ++v)
+            h[v] = 0;
     }
     return 1;
 }
 
 extern "C" int32_t AutoLevel(const rsByte* src, rsByte* dst, int32_t stride, int32_t height,
-                             int32_t strength)
-{
+                             int32_t strength) {
     int64_t threshold = static_cast<int64_t>(strength) * 10;
     if (threshold < 1) threshold = 10;
     if (threshold > 999) threshold = 1000;

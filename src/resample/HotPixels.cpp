@@ -9,14 +9,12 @@ namespace {
 // to the next (and so one search at a time).
 int32_t g_dimmest = 0;
 
-inline int32_t brightness(const int32_t* rec)
-{
+inline int32_t brightness(const int32_t* rec) {
     return rec[2] + rec[3] + rec[4];
 }
 
 int32_t insertIntoHotPixelArray(int32_t x, int32_t y, int32_t blue, int32_t green, int32_t red,
-                                int32_t* records, int32_t count)
-{
+                                int32_t* records, int32_t count) {
     const int32_t bright = blue + green + red;
     for (int32_t k = 0; k < count; ++k) {
         int32_t* rec = records + 5 * static_cast<int64_t>(k);
@@ -40,8 +38,7 @@ int32_t insertIntoHotPixelArray(int32_t x, int32_t y, int32_t blue, int32_t gree
 } // namespace
 
 extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t stride,
-                                 int32_t height, int32_t threshold, int32_t count)
-{
+                                 int32_t height, int32_t threshold, int32_t count) {
     if (count < 0) count = 0;
     g_dimmest = 0;
     for (int32_t k = 0; k < count; ++k) {
@@ -69,8 +66,7 @@ extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t st
 
 extern "C" int32_t removeBadPixel(const rsByte* src, rsByte* dst, int32_t left, int32_t top,
                                   int32_t right, int32_t bottom, int32_t distance, int32_t stride,
-                                  int32_t height)
-{
+                                  int32_t height) {
     const int64_t S = stride, H = height, d = distance;
     const int64_t total = S * H;
     memcpy(dst, src, static_cast<size_t>(total));

@@ -9,19 +9,16 @@ struct Hsv {
     float h, s, v;
 };
 
-inline float MAX(float a, float b, float c)
-{
+inline float MAX(float a, float b, float c) {
     float m = a > b ? a : b;
     return m > c ? m : c;
 }
-inline float MIN(float a, float b, float c)
-{
+inline float MIN(float a, float b, float c) {
     float m = a < b ? a : b;
     return m < c ? m : c;
 }
 
-Hsv RGBtoHSV(uint8_t R, uint8_t G, uint8_t B)
-{
+Hsv RGBtoHSV(uint8_t R, uint8_t G, uint8_t B) {
     const float r = static_cast<float>(R / 255.0);
     const float g = static_cast<float>(G / 255.0);
     const float b = static_cast<float>(B / 255.0);
@@ -49,13 +46,11 @@ Hsv RGBtoHSV(uint8_t R, uint8_t G, uint8_t B)
     return o;
 }
 
-inline uint8_t component(float x)
-{
+inline uint8_t component(float x) {
     return rs::trimTrunc(static_cast<float>(x * 255.0));
 }
 
-void HSVtoRGB(Hsv c, uint8_t& R, uint8_t& G, uint8_t& B)
-{
+void HSVtoRGB(Hsv c, uint8_t& R, uint8_t& G, uint8_t& B) {
     if (c.s == 0.0f) {
         R = G = B = rs::trimTrunc(c.v * 255.0);
         return;
@@ -72,28 +67,50 @@ void HSVtoRGB(Hsv c, uint8_t& R, uint8_t& G, uint8_t& B)
     float r, g, b;
     switch (i) {
     case 0:
-    case 6: r = v; g = n; b = m; break;
-    case 1: r = n; g = v; b = m; break;
-    case 2: r = m; g = v; b = n; break;
-    case 3: r = m; g = n; b = v; break;
-    case 4: r = n; g = m; b = v; break;
-    default: r = v; g = m; b = n; break;
+    case 6:
+        r = v;
+        g = n;
+        b = m;
+        break;
+    case 1:
+        r = n;
+        g = v;
+        b = m;
+        break;
+    case 2:
+        r = m;
+        g = v;
+        b = n;
+        break;
+    case 3:
+        r = m;
+        g = n;
+        b = v;
+        break;
+    case 4:
+        r = n;
+        g = m;
+        b = v;
+        break;
+    default:
+        r = v;
+        g = m;
+        b = n;
+        break;
     }
     R = component(r);
     G = component(g);
     B = component(b);
 }
 
-inline float limit(float v, float lo, float hi)
-{
+inline float limit(float v, float lo, float hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
 } // namespace
 
 extern "C" int32_t changeHSV(const rsByte* src, rsByte* dst, int32_t stride, int32_t height,
-                             int32_t hueChange, int32_t saturationChange, int32_t valueChange)
-{
+                             int32_t hueChange, int32_t saturationChange, int32_t valueChange) {
     const int32_t dh = hueChange < -180 ? -180 : (hueChange > 180 ? 180 : hueChange);
     const float ds = limit(static_cast<float>(saturationChange / 100.0), -1.0f, 1.0f);
     const float dv = limit(static_cast<float>(valueChange / 100.0), -1.0f, 1.0f);
@@ -105,8 +122,10 @@ extern "C" int32_t changeHSV(const rsByte* src, rsByte* dst, int32_t stride, int
         for (int64_t p = 0; p + 3 <= S; p += 3) {
             Hsv c = RGBtoHSV(in[p + 2], in[p + 1], in[p]);
             c.h = static_cast<float>(c.h + static_cast<double>(dh));
-            if (c.h < 0.0f) c.h = static_cast<float>(c.h + 360.0);
-            else if (c.h > 360.0f) c.h = static_cast<float>(c.h - 360.0);
+            if (c.h < 0.0f)
+                c.h = static_cast<float>(c.h + 360.0);
+            else if (c.h > 360.0f)
+                c.h = static_cast<float>(c.h - 360.0);
             c.s = limit(static_cast<float>(static_cast<double>(c.s) + ds), 0.0f, 1.0f);
             c.v = limit(static_cast<float>(static_cast<double>(c.v) + dv), 0.0f, 1.0f);
             HSVtoRGB(c, out[p + 2], out[p + 1], out[p]);
@@ -116,8 +135,7 @@ extern "C" int32_t changeHSV(const rsByte* src, rsByte* dst, int32_t stride, int
 }
 
 extern "C" int32_t saturate(const rsByte* src, rsByte* dst, int32_t stride, int32_t height,
-                            float saturation)
-{
+                            float saturation) {
     // Channel order of the matrix: 0 red, 1 green, 2 blue.
     const float weight[3] = {0.3086f, 0.6094f, 0.0820f};
     static const int32_t kLimit = 1 << 28;

@@ -11,43 +11,38 @@ namespace rs {
 // Clamp to a byte. Works on the value before it is converted to an integer, which gives
 // the same result as truncating first and clamping after for every finite value, and keeps
 // huge values and NaN (from a degenerate argument) defined: NaN becomes 0.
-inline uint8_t trimTrunc(double v)
-{
+inline uint8_t trimTrunc(double v) {
     if (v >= 255.0) return 255;
     if (!(v > 0.0)) return 0;
     return static_cast<uint8_t>(static_cast<int>(v));
 }
 
-inline uint8_t trim(int v)
-{
+inline uint8_t trim(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : static_cast<uint8_t>(v));
 }
 
 // Truncation toward zero of a value that may not fit an int: saturates instead of being
 // undefined. Table entries use it so that sums of a few of them cannot overflow.
-inline int32_t truncSat(double v, int32_t limit)
-{
+inline int32_t truncSat(double v, int32_t limit) {
     if (v >= static_cast<double>(limit)) return limit;
     if (v <= -static_cast<double>(limit)) return -limit;
     if (!(v == v)) return 0;
     return static_cast<int32_t>(v);
 }
 
-inline size_t strideOf(int32_t width)
-{
+inline size_t strideOf(int32_t width) {
     return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
 }
 
 // The channel selector: -1 or any out-of-range value means every byte.
-inline bool allChannels(int32_t channel)
-{
+inline bool allChannels(int32_t channel) {
     return channel < 0 || channel > 2;
 }
 
 // Maps bytes through a 256-entry table: every byte when channel is "all", otherwise only
 // the bytes of that channel (offset in the row % 3), the others copied. Rows are walked
 // separately so the selection restarts at each row's first byte.
-void mapRows(const uint8_t* src, uint8_t* dst, const uint8_t* table, size_t stride,
-             size_t height, int32_t channel);
+void mapRows(const uint8_t* src, uint8_t* dst, const uint8_t* table, size_t stride, size_t height,
+             int32_t channel);
 
 } // namespace rs

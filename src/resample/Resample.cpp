@@ -15,8 +15,7 @@ struct Geometry {
     float rx, ry;
 };
 
-inline int32_t clampIndex(int32_t v, int32_t last)
-{
+inline int32_t clampIndex(int32_t v, int32_t last) {
     return v > last ? last : (v < 0 ? 0 : v);
 }
 
@@ -26,17 +25,16 @@ struct Pos {
     int32_t i0;
     float f;
 };
-inline Pos position(int32_t k, float ratio)
-{
+inline Pos position(int32_t k, float ratio) {
     const float p = static_cast<float>(static_cast<double>(k) * static_cast<double>(ratio));
     const int32_t i0 = static_cast<int32_t>(p);
     return {i0, p - static_cast<float>(i0)};
 }
 
-void sampleFast(const Geometry& g)
-{
+void sampleFast(const Geometry& g) {
     for (int32_t i = 0; i < g.dh; ++i) {
-        const int32_t sy = clampIndex(static_cast<int32_t>(i * static_cast<double>(g.ry)), g.sh - 1);
+        const int32_t sy =
+            clampIndex(static_cast<int32_t>(i * static_cast<double>(g.ry)), g.sh - 1);
         const uint8_t* __restrict in = g.src + sy * g.ss;
         uint8_t* __restrict out = g.dst + i * g.ds;
         for (int32_t j = 0; j < g.dw; ++j) {
@@ -49,8 +47,7 @@ void sampleFast(const Geometry& g)
     }
 }
 
-void sampleBox(const Geometry& g)
-{
+void sampleBox(const Geometry& g) {
     for (int32_t i = 0; i < g.dh; ++i) {
         const bool lastRow = i == g.dh - 1;
         const Pos py = position(i, g.ry);
@@ -62,7 +59,8 @@ void sampleBox(const Geometry& g)
         uint8_t* __restrict out = g.dst + i * g.ds;
         for (int32_t j = 0; j < g.dw; ++j) {
             const Pos px = position(j, g.rx);
-            int32_t x = px.f >= 0.5f ? clampIndex(px.i0 + 1, g.sw - 1) : clampIndex(px.i0, g.sw - 1);
+            int32_t x =
+                px.f >= 0.5f ? clampIndex(px.i0 + 1, g.sw - 1) : clampIndex(px.i0, g.sw - 1);
             const uint8_t* row = in;
             // The very last pixel turns the diagonal choice into (x0, y0).
             if (lastRow && j == g.dw - 1 && up && px.f >= 0.5f) {
@@ -76,18 +74,16 @@ void sampleBox(const Geometry& g)
     }
 }
 
-inline uint8_t blend(uint8_t p00, uint8_t p10, uint8_t p01, uint8_t p11, double fx, double fy)
-{
+inline uint8_t blend(uint8_t p00, uint8_t p10, uint8_t p01, uint8_t p11, double fx, double fy) {
     const int left = static_cast<int>(p00 * (1.0 - fy) + p01 * fy);
     const int right = static_cast<int>(p10 * (1.0 - fy) + p11 * fy);
-    return static_cast<uint8_t>(static_cast<int>(
-        static_cast<uint8_t>(left) * (1.0 - fx) + static_cast<uint8_t>(right) * fx + 0.5));
+    return static_cast<uint8_t>(static_cast<int>(static_cast<uint8_t>(left) * (1.0 - fx) +
+                                                 static_cast<uint8_t>(right) * fx + 0.5));
 }
 
 // The blend written out per pixel; used when the scratch rows below cannot be had, and for
 // strong reductions where blending whole source rows would be wasted work.
-void sampleTriangleDirect(const Geometry& g)
-{
+void sampleTriangleDirect(const Geometry& g) {
     for (int32_t i = 0; i < g.dh; ++i) {
         const bool lastRow = i == g.dh - 1;
         const Pos py = position(i, g.ry);
@@ -111,8 +107,7 @@ void sampleTriangleDirect(const Geometry& g)
 }
 
 // The last pixel of the last row reads (x0, y0) in place of (x0 + 1, y0 + 1).
-void triangleLastPixel(const Geometry& g)
-{
+void triangleLastPixel(const Geometry& g) {
     const int32_t i = g.dh - 1, j = g.dw - 1;
     const Pos py = position(i, g.ry);
     const uint8_t* r0 = g.src + clampIndex(py.i0, g.sh - 1) * g.ss;
@@ -134,16 +129,14 @@ struct Column {
 
 // The blended bytes are kept as doubles, ready for the horizontal products.
 void blendRows(const uint8_t* __restrict r0, const uint8_t* __restrict r1, double* __restrict v,
-               size_t n, double fy)
-{
+               size_t n, double fy) {
     const double gy = 1.0 - fy;
     for (size_t k = 0; k < n; ++k)
         v[k] = static_cast<uint8_t>(static_cast<int32_t>(r0[k] * gy + r1[k] * fy));
 }
 
-void blendColumns(const double* __restrict v, const Column* __restrict col,
-                  uint8_t* __restrict out, int32_t n)
-{
+void blendColumns(const double* __restrict v, const Column* __restrict col, uint8_t* __restrict out,
+                  int32_t n) {
     for (int32_t j = 0; j < n; ++j) {
         const Column& c = col[j];
         for (int k = 0; k < 3; ++k)
@@ -152,8 +145,7 @@ void blendColumns(const double* __restrict v, const Column* __restrict col,
     }
 }
 
-void sampleTriangle(const Geometry& g)
-{
+void sampleTriangle(const Geometry& g) {
     Column* col = nullptr;
     double* v = nullptr;
     if (g.sw <= 2 * g.dw) {
@@ -190,8 +182,7 @@ void sampleTriangle(const Geometry& g)
 
 extern "C" int32_t ResampleDibDLL(const rsByte* src, rsByte* dst, int32_t srcWidth,
                                   int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
-                                  int32_t method)
-{
+                                  int32_t method) {
     if (method < 0 || method > 2) return 0;
     // Callers guarantee sizes of at least 1; anything else would index before the buffers.
     if (srcWidth < 1 || srcHeight < 1 || dstWidth < 1 || dstHeight < 1) return 0;

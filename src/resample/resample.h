@@ -81,8 +81,8 @@ RESAMPLE_API int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t 
 // references lie outside the buffer the rest are averaged by their weights; destination
 // bytes of the block that would lie outside the buffer are not written.
 RESAMPLE_API int32_t removeBadPixel(const rsByte* src, rsByte* dst, int32_t left, int32_t top,
-                                    int32_t right, int32_t bottom, int32_t distance,
-                                    int32_t stride, int32_t height);
+                                    int32_t right, int32_t bottom, int32_t distance, int32_t stride,
+                                    int32_t height);
 
 RESAMPLE_API int32_t saturate(const rsByte* src, rsByte* dst, int32_t stride, int32_t height,
                               float saturation);

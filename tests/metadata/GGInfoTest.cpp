@@ -242,10 +242,8 @@ TEST(GGInfo, SamplesAgreeWithExiftool)
         std::string when = !x[Digitized].empty() && !app12 ? x[Digitized] : x[Original];
         if (when.size() >= 19 && when.substr(0, 4) != "0000") {
             int y = std::stoi(when.substr(0, 4)), mo = std::stoi(when.substr(5, 2)), d = std::stoi(when.substr(8, 2));
-            std::string date = std::string(kMonths[mo - 1]) + " " + std::to_string(d) + " " + std::to_string(y);
-            std::string other = x[Original].size() >= 19 ? x[Original].substr(0, 19) : "";
-            EXPECT_TRUE(i.captureDate == date || i.captureTime == other.substr(11)) << i.captureDate << " vs " << when;
-            EXPECT_TRUE(i.captureTime == when.substr(11, 8) || i.captureTime == other.substr(11)) << i.captureTime;
+            EXPECT_EQ(i.captureDate, std::string(kMonths[mo - 1]) + " " + std::to_string(d) + " " + std::to_string(y));
+            EXPECT_EQ(i.captureTime, when.substr(11, 8));
         }
         if (!x[Exposure].empty()) {
             double want = NumericValue(x[Exposure]), got = shutterSeconds(i.shutter);

@@ -7,8 +7,7 @@ using namespace rstest;
 
 namespace {
 
-uint8_t trimInt(long long v)
-{
+uint8_t trimInt(long long v) {
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
@@ -16,16 +15,17 @@ uint8_t trimInt(long long v)
 // the source by absolute offset (rows mirrored and columns replaced as each region says).
 // Reads outside the buffer take the nearest byte inside, as the library does for pictures
 // under 3 rows or 2 pixels wide.
-Pixels referenceConvolve(const Pixels& s, const int32_t k[9], float divisor, int shift, int ch)
-{
+Pixels referenceConvolve(const Pixels& s, const int32_t k[9], float divisor, int shift, int ch) {
     Pixels d(s.width, s.height, 0xEE);
     const long long S = s.stride, H = s.height, total = S * H;
     int T[9][256];
     for (int e = 0; e < 9; ++e) {
         const float w = static_cast<float>(double(k[e]) / divisor);
-        for (int v = 0; v < 256; ++v) T[e][v] = static_cast<int>(v * double(w));
+        for (int v = 0; v < 256; ++v)
+            T[e][v] = static_cast<int>(v * double(w));
     }
-    auto value = [&](long long lo, long long r, long long hi, long long b, long long dl, long long dr) {
+    auto value = [&](long long lo, long long r, long long hi, long long b, long long dl,
+                     long long dr) {
         const long long rows[3] = {lo, r, hi}, cols[3] = {b + dl, b, b + dr};
         long long sum = shift;
         for (int i = 0; i < 3; ++i)
@@ -43,7 +43,8 @@ Pixels referenceConvolve(const Pixels& s, const int32_t k[9], float divisor, int
             d.data()[r * S + b] = sel ? value(lo, r, hi, b, dl, dr) : s.data()[r * S + b];
         }
     };
-    for (long long b = 0; b < 3 && b < S; ++b) d.data()[b] = s.data()[b];
+    for (long long b = 0; b < 3 && b < S; ++b)
+        d.data()[b] = s.data()[b];
     region(1, 0, 1, 3, S - 3, -3, 3);
     region(1, 0, 1, S - 3, S, -3, -3);
     region(H - 2, H - 1, H - 2, 0, S - 3, -3, 3);
@@ -56,8 +57,7 @@ Pixels referenceConvolve(const Pixels& s, const int32_t k[9], float divisor, int
     return d;
 }
 
-Pixels referenceSharpen(const Pixels& src)
-{
+Pixels referenceSharpen(const Pixels& src) {
     const long long S = src.stride, size = static_cast<long long>(src.size());
     const uint8_t* s = src.data();
     std::vector<uint8_t> t(s, s + size);
@@ -81,20 +81,20 @@ Pixels referenceSharpen(const Pixels& src)
 }
 
 int32_t convolve(const Pixels& s, Pixels& d, const std::vector<int32_t>& k, float divisor,
-                 int shift, int n, int channel = -1)
-{
-    return lib().ConvolveDLL(s.data(), d.data(), k.data(), divisor, shift, n, s.stride,
-                             s.height, channel);
+                 int shift, int n, int channel = -1) {
+    return lib().ConvolveDLL(s.data(), d.data(), k.data(), divisor, shift, n, s.stride, s.height,
+                             channel);
 }
 
 } // namespace
 
-TEST(ResampleConvolve, FilterMatchesThePerByteFormOnEveryPadHeightAndChannel)
-{
+TEST(ResampleConvolve, FilterMatchesThePerByteFormOnEveryPadHeightAndChannel) {
     const std::vector<std::vector<int32_t>> kernels = {
-        {1, 2, 1, 2, 4, 2, 1, 2, 1}, {0, -1, 0, -1, 5, -1, 0, -1, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {1, 2, 1, 2, 4, 2, 1, 2, 1},
+        {0, -1, 0, -1, 5, -1, 0, -1, 0},
+        {1, 2, 3, 4, 5, 6, 7, 8, 9},
         {-3, 0, 7, 0, 0, 0, 2, 0, -1},
-        {2000, -1, 0, 3, -2000, 1, 0, 0, 1}};   // products too large for the packed tables
+        {2000, -1, 0, 3, -2000, 1, 0, 0, 1}}; // products too large for the packed tables
     const float divisors[] = {16.0f, 1.0f, 7.5f, -3.0f, 1.0f};
     for (size_t k = 0; k < kernels.size(); ++k)
         for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 203})
@@ -105,16 +105,15 @@ TEST(ResampleConvolve, FilterMatchesThePerByteFormOnEveryPadHeightAndChannel)
                     Pixels dst(width, height, 0xEE);
                     const int shift = static_cast<int>(k) * 9 - 10;
                     ASSERT_EQ(convolve(src, dst, kernels[k], divisors[k], shift, 3, channel), 2);
-                    ASSERT_EQ(dst.vec(), referenceConvolve(src, kernels[k].data(), divisors[k],
-                                                           shift, channel)
-                                             .vec())
+                    ASSERT_EQ(dst.vec(),
+                              referenceConvolve(src, kernels[k].data(), divisors[k], shift, channel)
+                                  .vec())
                         << "kernel " << k << " width " << width << " height " << height
                         << " channel " << channel;
                 }
 }
 
-TEST(ResampleConvolve, WorkedExamples)
-{
+TEST(ResampleConvolve, WorkedExamples) {
     Pixels uniform(5, 4, 100);
     Pixels dst(5, 4, 0xEE);
     EXPECT_EQ(convolve(uniform, dst, {0, 0, 0, 0, 1, 0, 0, 0, 0}, 1.0f, 0, 3), 1);
@@ -122,12 +121,14 @@ TEST(ResampleConvolve, WorkedExamples)
 
     // Each of the nine products truncates on its own: 6+12+6+12+25+12+6+12+6 = 97.
     EXPECT_EQ(convolve(uniform, dst, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16.0f, 0, 3), 2);
-    for (size_t i = 0; i < dst.size(); ++i) EXPECT_EQ(dst.data()[i], i < 3 ? 100 : 97) << i;
+    for (size_t i = 0; i < dst.size(); ++i)
+        EXPECT_EQ(dst.data()[i], i < 3 ? 100 : 97) << i;
 
     EXPECT_EQ(convolve(uniform, dst, std::vector<int32_t>(9, 0), 1.0f, 300, 3), 2);
     // All-zero kernel: clamp(shift) everywhere except the first pixel of memory row 0,
     // which the filter always copies.
-    for (size_t i = 0; i < dst.size(); ++i) EXPECT_EQ(dst.data()[i], i < 3 ? 100 : 255) << i;
+    for (size_t i = 0; i < dst.size(); ++i)
+        EXPECT_EQ(dst.data()[i], i < 3 ? 100 : 255) << i;
 
     Pixels two(1, 1);
     two.setPixel(0, 0, 128, 200, 0);
@@ -145,8 +146,7 @@ TEST(ResampleConvolve, WorkedExamples)
     EXPECT_EQ(out.at(0, 0, 1), 255);
 }
 
-TEST(ResampleConvolve, SelectedChannelOnlyChangesItsBytes)
-{
+TEST(ResampleConvolve, SelectedChannelOnlyChangesItsBytes) {
     Pixels src(5, 5);
     src.randomise(3);
     Pixels dst(5, 5);
@@ -158,8 +158,7 @@ TEST(ResampleConvolve, SelectedChannelOnlyChangesItsBytes)
             }
 }
 
-TEST(ResampleConvolve, RefusalsWriteNothing)
-{
+TEST(ResampleConvolve, RefusalsWriteNothing) {
     Pixels src(3, 3, 50);
     Pixels dst(3, 3, 0xEE);
     std::vector<int32_t> k5(25, 1);
@@ -169,7 +168,8 @@ TEST(ResampleConvolve, RefusalsWriteNothing)
     EXPECT_EQ(convolve(src, dst, {0, 0, 0, 0, 255, 0, 0, 0, 0}, 0.0f, -10, 3), 0);
     EXPECT_EQ(convolve(src, dst, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 0.0f, 0, 3), 0);
     EXPECT_EQ(convolve(src, dst, {1, 2, 1, 2, 4, 2, 1, 2, 1},
-                       std::numeric_limits<float>::quiet_NaN(), 0, 3), 0);
+                       std::numeric_limits<float>::quiet_NaN(), 0, 3),
+              0);
     EXPECT_EQ(convolve(src, dst, {1}, 1.0f, 0, 0), 0) << "no kernel at all";
     EXPECT_EQ(dst.vec(), std::vector<uint8_t>(dst.size(), 0xEE));
     std::vector<int32_t> single5(25, 0);
@@ -178,8 +178,7 @@ TEST(ResampleConvolve, RefusalsWriteNothing)
     EXPECT_EQ(dst.vec(), std::vector<uint8_t>(dst.size(), 100));
 }
 
-TEST(ResampleConvolve, SharpenMatchesItsSeparableForm)
-{
+TEST(ResampleConvolve, SharpenMatchesItsSeparableForm) {
     for (int width = 1; width <= 17; ++width)
         for (int height : {6, 7, 9}) {
             Pixels src(width, height);

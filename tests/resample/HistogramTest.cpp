@@ -10,25 +10,24 @@ namespace {
 
 using Hist = std::array<int32_t, 1024>;
 
-Hist hist(const Pixels& p, int normalise, int clip)
-{
+Hist hist(const Pixels& p, int normalise, int clip) {
     Hist h{};
     EXPECT_EQ(lib().histogram(p.data(), h.data(), p.stride, p.height, normalise, clip), 1);
     return h;
 }
 
-Pixels greys(std::initializer_list<int> values)
-{
+Pixels greys(std::initializer_list<int> values) {
     Pixels p(static_cast<int>(values.size()), 1);
     int x = 0;
-    for (int v : values) p.setPixel(x++, 0, static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v));
+    for (int v : values)
+        p.setPixel(x++, 0, static_cast<uint8_t>(v), static_cast<uint8_t>(v),
+                   static_cast<uint8_t>(v));
     return p;
 }
 
 } // namespace
 
-TEST(ResampleHistogram, RawCountsOfMeanAndEachChannel)
-{
+TEST(ResampleHistogram, RawCountsOfMeanAndEachChannel) {
     Pixels p(2, 1);
     p.setPixel(1, 0, 30, 60, 90);
     const Hist h = hist(p, -1, 0);
@@ -44,19 +43,18 @@ TEST(ResampleHistogram, RawCountsOfMeanAndEachChannel)
     EXPECT_EQ(twice[60], 2);
 }
 
-TEST(ResampleHistogram, RowWithoutPadSkipsItsLastPixel)
-{
+TEST(ResampleHistogram, RowWithoutPadSkipsItsLastPixel) {
     for (int width = 1; width <= 5; ++width) {
         Pixels p(width, 3, 7);
         const Hist h = hist(p, -1, 0);
         const int pad = p.stride - 3 * width;
-        EXPECT_EQ(std::accumulate(h.begin() + 256, h.begin() + 512, 0), 3 * (pad ? width : width - 1))
+        EXPECT_EQ(std::accumulate(h.begin() + 256, h.begin() + 512, 0),
+                  3 * (pad ? width : width - 1))
             << "width " << width;
     }
 }
 
-TEST(ResampleHistogram, NormaliseAndClip)
-{
+TEST(ResampleHistogram, NormaliseAndClip) {
     const Pixels p = greys({2, 10, 10, 10, 20, 251, 251, 251, 251, 0, 0, 0, 0, 0});
     Hist h = hist(p, 2000, 0);
     EXPECT_EQ(h[0], 2000) << "the tallest bar";
@@ -76,17 +74,15 @@ TEST(ResampleHistogram, NormaliseAndClip)
     EXPECT_EQ(hist(p, 2000, 200)[0], 2000) << "clip 200 counts as 0";
 }
 
-TEST(ResampleHistogram, EmptyBlockNormalisesToZero)
-{
+TEST(ResampleHistogram, EmptyBlockNormalisesToZero) {
     // Every value lies in the clipped ends: nothing to scale, and no division by zero.
     const Pixels p = greys({0, 1, 254, 255, 3});
     const Hist h = hist(p, 1000, 10);
     EXPECT_EQ(h, Hist{});
 }
 
-TEST(ResampleAutoLevel, StretchesBetweenTheLevelsFound)
-{
-    const Pixels p = greys({50, 50, 100, 150, 150});   // width 5: pad 1, every pixel counted
+TEST(ResampleAutoLevel, StretchesBetweenTheLevelsFound) {
+    const Pixels p = greys({50, 50, 100, 150, 150}); // width 5: pad 1, every pixel counted
     for (int strength : {0, 1}) {
         Pixels d(5, 1, 0xEE);
         ASSERT_EQ(lib().AutoLevel(p.data(), d.data(), p.stride, 1, strength), 1);
@@ -100,8 +96,7 @@ TEST(ResampleAutoLevel, StretchesBetweenTheLevelsFound)
     }
 }
 
-TEST(ResampleAutoLevel, StrengthAbove99FindsNoLevelsAndCopies)
-{
+TEST(ResampleAutoLevel, StrengthAbove99FindsNoLevelsAndCopies) {
     Pixels p(5, 3);
     p.randomise(11);
     Pixels d(5, 3, 0xEE);
@@ -109,8 +104,7 @@ TEST(ResampleAutoLevel, StrengthAbove99FindsNoLevelsAndCopies)
     EXPECT_EQ(d.vec(), p.vec());
 }
 
-TEST(ResampleAutoLevel, UniformPictureHasNoRange)
-{
+TEST(ResampleAutoLevel, UniformPictureHasNoRange) {
     // Black and white coincide: there is no range to stretch, so nothing is written.
     Pixels p(4, 4, 90);
     Pixels d(4, 4, 0xEE);

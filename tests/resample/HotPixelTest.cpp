@@ -14,8 +14,7 @@ struct Record {
     int bright() const { return b + g + r; }
 };
 
-std::vector<Record> search(const Pixels& p, int threshold, int count, int32_t* found = nullptr)
-{
+std::vector<Record> search(const Pixels& p, int threshold, int count, int32_t* found = nullptr) {
     std::vector<Record> recs(static_cast<size_t>(count));
     std::fill(recs.begin(), recs.end(), Record{0, 0, 0, 0, 0});
     const int32_t n = lib().findHotPixels(p.data(), reinterpret_cast<int32_t*>(recs.data()),
@@ -28,8 +27,7 @@ std::vector<Record> search(const Pixels& p, int threshold, int count, int32_t* f
 
 static_assert(sizeof(Record) == 20, "five 32-bit integers per record");
 
-TEST(ResampleHotPixels, BlackFrameFindsNothing)
-{
+TEST(ResampleHotPixels, BlackFrameFindsNothing) {
     Pixels black(6, 4);
     int32_t n = -1;
     const auto recs = search(black, 10, 3, &n);
@@ -37,9 +35,8 @@ TEST(ResampleHotPixels, BlackFrameFindsNothing)
     EXPECT_EQ(recs, std::vector<Record>(3, Record{0, 0, 0, 0, 0}));
 }
 
-TEST(ResampleHotPixels, KeepsTheBrightestAndCountsAll)
-{
-    Pixels p(6, 5);   // stride 20: the last column is examined
+TEST(ResampleHotPixels, KeepsTheBrightestAndCountsAll) {
+    Pixels p(6, 5);                  // stride 20: the last column is examined
     p.setPixel(1, 0, 1, 1, 250);     // qualifies through red alone, brightness 252
     p.setPixel(5, 2, 240, 240, 240); // 720
     p.setPixel(3, 4, 0, 230, 100);   // 330
@@ -58,9 +55,8 @@ TEST(ResampleHotPixels, KeepsTheBrightestAndCountsAll)
     EXPECT_EQ(bottom[3], (Record{0, 0, 0, 0, 0}));
 }
 
-TEST(ResampleHotPixels, RightmostColumnOfAnUnpaddedRowIsNeverExamined)
-{
-    Pixels p(4, 2);   // stride 12, no pad
+TEST(ResampleHotPixels, RightmostColumnOfAnUnpaddedRowIsNeverExamined) {
+    Pixels p(4, 2); // stride 12, no pad
     p.setPixel(3, 0, 255, 255, 255);
     p.setPixel(3, 1, 255, 255, 255);
     int32_t n = -1;
@@ -68,8 +64,7 @@ TEST(ResampleHotPixels, RightmostColumnOfAnUnpaddedRowIsNeverExamined)
     EXPECT_EQ(n, 0);
 }
 
-TEST(ResampleHotPixels, KeepsTheBrightestNOfARandomFrame)
-{
+TEST(ResampleHotPixels, KeepsTheBrightestNOfARandomFrame) {
     Pixels p(37, 23);
     p.randomise(5);
     const int threshold = 200, count = 12;
@@ -92,17 +87,17 @@ TEST(ResampleHotPixels, KeepsTheBrightestNOfARandomFrame)
     EXPECT_EQ(kept, std::vector<int>(qualifying.begin(), qualifying.begin() + count));
 }
 
-TEST(ResampleHotPixels, RowNumberIsHeightMinusMemoryRow)
-{
+TEST(ResampleHotPixels, RowNumberIsHeightMinusMemoryRow) {
     const int height = 3001;
-    Pixels p(1, height);   // stride 4: pad 1, the pixel is examined
-    for (int r = 0; r < height; ++r) p.setPixel(0, r, 255, 0, 0);
+    Pixels p(1, height); // stride 4: pad 1, the pixel is examined
+    for (int r = 0; r < height; ++r)
+        p.setPixel(0, r, 255, 0, 0);
     const auto recs = search(p, 100, height);
-    for (int r = 0; r < height; ++r) ASSERT_EQ(recs[r].y, height - r) << "memory row " << r;
+    for (int r = 0; r < height; ++r)
+        ASSERT_EQ(recs[r].y, height - r) << "memory row " << r;
 }
 
-TEST(ResampleBadPixel, SinglePixelTakesRightAndUpperMean)
-{
+TEST(ResampleBadPixel, SinglePixelTakesRightAndUpperMean) {
     Pixels p(10, 10);
     p.randomise(9);
     Pixels d(10, 10, 0xEE);
@@ -115,14 +110,14 @@ TEST(ResampleBadPixel, SinglePixelTakesRightAndUpperMean)
     EXPECT_EQ(d.vec(), p.vec()) << "everything else is copied";
 }
 
-TEST(ResampleBadPixel, BlockInterpolatesWithItsWeights)
-{
+TEST(ResampleBadPixel, BlockInterpolatesWithItsWeights) {
     // A 2 x 2 block at columns 2..3, picture rows 1..2 of a 6 x 4 picture; all references
     // inside. Hand-computed for blue: left column 1, right column 4, lower memory row 0,
     // upper memory row 3.
     Pixels p(6, 4);
     for (int r = 0; r < 4; ++r)
-        for (int x = 0; x < 6; ++x) p.setPixel(x, r, static_cast<uint8_t>(10 * x + r), 0, 0);
+        for (int x = 0; x < 6; ++x)
+            p.setPixel(x, r, static_cast<uint8_t>(10 * x + r), 0, 0);
     Pixels d(6, 4);
     lib().removeBadPixel(p.data(), d.data(), 2, 1, 3, 2, 1, p.stride, 4);
     // x = 2, memory row 1: fx = 1, fy = 1: (11*1 + 41*1 + 20*1 + 23*1) / 4 = 95 / 4 = 23
@@ -133,8 +128,7 @@ TEST(ResampleBadPixel, BlockInterpolatesWithItsWeights)
     EXPECT_EQ(d.at(2, 2, 0), 25);
 }
 
-TEST(ResampleBadPixel, CornerBlockAveragesTheReferencesThatExist)
-{
+TEST(ResampleBadPixel, CornerBlockAveragesTheReferencesThatExist) {
     // Bottom-left pixel: the lower reference and the left one of memory row 0 lie outside
     // the buffer. The right and upper ones (weight 2 each) remain: their mean, not twice it.
     Pixels p(4, 4);
@@ -147,8 +141,7 @@ TEST(ResampleBadPixel, CornerBlockAveragesTheReferencesThatExist)
     EXPECT_EQ(d.at(0, 0, 2), 30);
 }
 
-TEST(ResampleBadPixel, BlockOutsideThePictureWritesNothingOutside)
-{
+TEST(ResampleBadPixel, BlockOutsideThePictureWritesNothingOutside) {
     Pixels p(3, 3, 77);
     Pixels d(3, 3);
     EXPECT_EQ(lib().removeBadPixel(p.data(), d.data(), 10, -5, 12, -3, 1, p.stride, 3), 1);

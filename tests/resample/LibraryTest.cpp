@@ -8,8 +8,7 @@
 
 using namespace rstest;
 
-TEST(ResampleLibrary, ExportsExactlyItsRoutines)
-{
+TEST(ResampleLibrary, ExportsExactlyItsRoutines) {
     const std::string cmd = "nm -D --defined-only '" + ResampleLib::LibraryPath() + "'";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -21,28 +20,29 @@ TEST(ResampleLibrary, ExportsExactlyItsRoutines)
     }
     ASSERT_EQ(::pclose(pipe), 0) << cmd;
     const std::set<std::string> expected = {
-        "version",  "ResampleDibDLL", "ConvolveDLL", "Sharpen",      "Brighten",
-        "BrightenAdditive", "Contrast", "Gamma",     "ColorAdjust",  "makeGrey",
-        "crop",     "histogram",      "AutoLevel",   "findHotPixels", "removeBadPixel",
-        "saturate", "changeHSV"};
+        "version",   "ResampleDibDLL", "ConvolveDLL",    "Sharpen",  "Brighten", "BrightenAdditive",
+        "Contrast",  "Gamma",          "ColorAdjust",    "makeGrey", "crop",     "histogram",
+        "AutoLevel", "findHotPixels",  "removeBadPixel", "saturate", "changeHSV"};
     EXPECT_EQ(names, expected);
 }
 
-TEST(ResampleLibrary, NeedsNoCppRuntime)
-{
+TEST(ResampleLibrary, NeedsNoCppRuntime) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build links its runtime (and the C++ one) into every library";
+#endif
     const std::string cmd = "ldd '" + ResampleLib::LibraryPath() + "'";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
     char line[512];
-    while (std::fgets(line, sizeof line, pipe)) out += line;
+    while (std::fgets(line, sizeof line, pipe))
+        out += line;
     ::pclose(pipe);
     EXPECT_EQ(out.find("libstdc++"), std::string::npos) << out;
     EXPECT_EQ(out.find("libgcc_s"), std::string::npos) << out;
 }
 
-TEST(ResampleLibrary, VersionCopiesTheDateText)
-{
+TEST(ResampleLibrary, VersionCopiesTheDateText) {
     std::array<char, 256> buffer{};
     char* result = lib().version(buffer.data());
     EXPECT_EQ(result, buffer.data());
@@ -54,16 +54,14 @@ TEST(ResampleLibrary, VersionCopiesTheDateText)
     EXPECT_EQ(std::string(exact.get()), "2003.7.05.00.00.0  $");
 }
 
-TEST(ResampleLibrary, MissingFileIsAnErrorNotACrash)
-{
+TEST(ResampleLibrary, MissingFileIsAnErrorNotACrash) {
     ResampleLib missing("/nonexistent/libresample.so");
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find("/nonexistent/libresample.so"), std::string::npos);
     EXPECT_EQ(missing.Brighten, nullptr);
 }
 
-TEST(ResampleLibrary, LibraryWithoutTheRoutinesIsAnError)
-{
+TEST(ResampleLibrary, LibraryWithoutTheRoutinesIsAnError) {
     ResampleLib other("libm.so.6");
     EXPECT_FALSE(other.ok());
     EXPECT_NE(other.error().find("ResampleDibDLL"), std::string::npos) << other.error();

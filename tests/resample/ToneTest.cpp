@@ -3,6 +3,7 @@
 #include "PixelBuffer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -10,23 +11,21 @@ using namespace rstest;
 
 namespace {
 
-uint8_t trimInt(long long v)
-{
+uint8_t trimInt(long long v) {
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-bool selected(int offsetInRow, int channel)
-{
+bool selected(int offsetInRow, int channel) {
     return channel < 0 || channel > 2 || offsetInRow % 3 == channel;
 }
 
 // Applies f to the selected bytes of each row, the straightforward way.
-Pixels perByte(const Pixels& src, int channel, const std::function<uint8_t(uint8_t)>& f)
-{
+Pixels perByte(const Pixels& src, int channel, const std::function<uint8_t(uint8_t)>& f) {
     Pixels out(src);
     for (int r = 0; r < src.height; ++r)
         for (int i = 0; i < src.stride; ++i)
-            if (selected(i, channel)) out.data()[r * src.stride + i] = f(src.data()[r * src.stride + i]);
+            if (selected(i, channel))
+                out.data()[r * src.stride + i] = f(src.data()[r * src.stride + i]);
     return out;
 }
 
@@ -38,8 +37,7 @@ struct PointCase {
     std::function<uint8_t(uint8_t)> oracle;
 };
 
-std::vector<PointCase> pointCases()
-{
+std::vector<PointCase> pointCases() {
     std::vector<PointCase> cases;
     for (float gain : {1.0f, 0.5f, 1.37f, -0.8f})
         for (int offset : {0, -32, 40})
@@ -59,13 +57,14 @@ std::vector<PointCase> pointCases()
                          },
                          [=](uint8_t v) { return trimInt(v + amount); }});
     for (float factor : {0.0f, 1.0f, 2.0f, 0.37f, -1.5f})
-        cases.push_back({"Contrast",
-                         [=](const Pixels& s, Pixels& d, int ch) {
-                             return lib().Contrast(s.data(), d.data(), factor, s.stride, s.height, ch);
-                         },
-                         [=](uint8_t v) {
-                             return trimInt(static_cast<long long>((v - 128) * double(factor) + 128));
-                         }});
+        cases.push_back(
+            {"Contrast",
+             [=](const Pixels& s, Pixels& d, int ch) {
+                 return lib().Contrast(s.data(), d.data(), factor, s.stride, s.height, ch);
+             },
+             [=](uint8_t v) {
+                 return trimInt(static_cast<long long>((v - 128) * double(factor) + 128));
+             }});
     for (float gamma : {2.0f, 0.45f, 1.0f, 3.3f})
         cases.push_back({"Gamma",
                          [=](const Pixels& s, Pixels& d, int ch) {
@@ -80,24 +79,27 @@ std::vector<PointCase> pointCases()
 
 } // namespace
 
-TEST(ResampleTone, PointOperationsMatchTheFormulaOnEveryPadAndChannel)
-{
-    for (const PointCase& c : pointCases())
-        for (int width = 1; width <= 17; ++width)
-            for (int height : {1, 3, 5})
-                for (int channel : kChannels) {
-                    Pixels src(width, height);
-                    src.randomise(static_cast<uint32_t>(width * 131 + height));
-                    Pixels dst(width, height, 0xA5);
-                    ASSERT_EQ(c.call(src, dst, channel), 1) << c.name;
-                    ASSERT_EQ(dst.vec(), perByte(src, channel, c.oracle).vec())
-                        << c.name << " width " << width << " height " << height << " channel "
-                        << channel;
-                }
+TEST(ResampleTone, PointOperationsMatchTheFormulaOnEveryPadAndChannel) {
+    // Once with whatever fast path the processor allows, once with the plain loop.
+    for (bool scalar : {false, true}) {
+        if (scalar) ::setenv("GLIMMET_RESAMPLE_SCALAR", "1", 1);
+        for (const PointCase& c : pointCases())
+            for (int width = 1; width <= 17; ++width)
+                for (int height : {1, 3, 5})
+                    for (int channel : kChannels) {
+                        Pixels src(width, height);
+                        src.randomise(static_cast<uint32_t>(width * 131 + height));
+                        Pixels dst(width, height, 0xA5);
+                        ASSERT_EQ(c.call(src, dst, channel), 1) << c.name;
+                        ASSERT_EQ(dst.vec(), perByte(src, channel, c.oracle).vec())
+                            << c.name << " width " << width << " height " << height << " channel "
+                            << channel << (scalar ? " plain loop" : "");
+                    }
+        ::unsetenv("GLIMMET_RESAMPLE_SCALAR");
+    }
 }
 
-TEST(ResampleTone, ChannelIsChosenByOffsetInsideTheRow)
-{
+TEST(ResampleTone, ChannelIsChosenByOffsetInsideTheRow) {
     // Width 1: stride 4, so row 1 starts at buffer offset 4. Offsets 0 and 3 of each row are
     // "blue" positions; the pad byte at offset 3 is changed like one.
     Pixels src(1, 2);
@@ -108,9 +110,8 @@ TEST(ResampleTone, ChannelIsChosenByOffsetInsideTheRow)
     EXPECT_EQ(dst.vec(), (std::vector<uint8_t>{0, 0, 7, 0, 0, 0, 7, 0}));
 }
 
-TEST(ResampleTone, WorkedExamples)
-{
-    Pixels src(2, 1);   // stride 8: two pixels and two pad bytes
+TEST(ResampleTone, WorkedExamples) {
+    Pixels src(2, 1); // stride 8: two pixels and two pad bytes
     const std::vector<uint8_t> bytes = {100, 200, 64, 255, 10, 128, 0, 255};
     std::memcpy(src.data(), bytes.data(), bytes.size());
     Pixels dst(2, 1);
@@ -129,8 +130,7 @@ TEST(ResampleTone, WorkedExamples)
     EXPECT_EQ(dst.vec(), bytes) << "gamma 0 is taken as 1";
 }
 
-TEST(ResampleTone, DegenerateFactorsGiveBytesNotUndefinedValues)
-{
+TEST(ResampleTone, DegenerateFactorsGiveBytesNotUndefinedValues) {
     Pixels src(3, 2);
     src.randomise(7);
     Pixels dst(3, 2);
@@ -142,18 +142,20 @@ TEST(ResampleTone, DegenerateFactorsGiveBytesNotUndefinedValues)
         EXPECT_EQ(dst.data()[i], src.data()[i] > 128 ? 255 : (src.data()[i] == 128 ? 128 : 0));
     lib().Gamma(src.data(), dst.data(), -1.0f, src.stride, src.height, -1);
     for (size_t i = 0; i < src.size(); ++i)
-        EXPECT_EQ(dst.data()[i], src.data()[i] == 0 ? 255 : trimInt(static_cast<long long>(
-                                                                  255.0 * 255.0 / src.data()[i])));
+        EXPECT_EQ(dst.data()[i],
+                  src.data()[i] == 0
+                      ? 255
+                      : trimInt(static_cast<long long>(255.0 * 255.0 / src.data()[i])));
 }
 
-TEST(ResampleTone, ColorAdjustAndGreyWalkPixelsWithTheirPadRule)
-{
+TEST(ResampleTone, ColorAdjustAndGreyWalkPixelsWithTheirPadRule) {
     // Widths 1..4 give pads 1, 2, 3, 0: a pad of 3 is treated as one more pixel, pads of
     // 1 or 2 are left unwritten.
     for (int width = 1; width <= 17; ++width) {
         Pixels src(width, 3);
         for (int r = 0; r < 3; ++r)
-            for (int i = 0; i < src.stride; ++i) src.data()[r * src.stride + i] = static_cast<uint8_t>(40 + 20 * (i % 3) + r);
+            for (int i = 0; i < src.stride; ++i)
+                src.data()[r * src.stride + i] = static_cast<uint8_t>(40 + 20 * (i % 3) + r);
         src.setPixel(0, 0, 250, 100, 5);
         Pixels adj(width, 3, 0xEE), grey(width, 3, 0xEE);
         lib().ColorAdjust(src.data(), adj.data(), 10, 0, -10, src.stride, 3);
@@ -191,17 +193,18 @@ TEST(ResampleTone, ColorAdjustAndGreyWalkPixelsWithTheirPadRule)
     EXPECT_EQ(grey.at(2, 0, 2), 29);
 }
 
-TEST(ResampleTone, CropCopiesTheRectangleOfMemoryRows)
-{
+TEST(ResampleTone, CropCopiesTheRectangleOfMemoryRows) {
     Pixels src(4, 2);
-    for (size_t i = 0; i < src.size(); ++i) src.data()[i] = static_cast<uint8_t>(i);
-    Pixels dst(2, 2, 0xEE);   // stride 8
+    for (size_t i = 0; i < src.size(); ++i)
+        src.data()[i] = static_cast<uint8_t>(i);
+    Pixels dst(2, 2, 0xEE); // stride 8
     EXPECT_EQ(lib().crop(src.data(), dst.data(), 1, 0, 3, 2, src.stride, 2), 1);
-    EXPECT_EQ(dst.vec(), (std::vector<uint8_t>{3, 4, 5, 6, 7, 8, 0xEE, 0xEE,  //
+    EXPECT_EQ(dst.vec(), (std::vector<uint8_t>{3, 4, 5, 6, 7, 8, 0xEE, 0xEE, //
                                                15, 16, 17, 18, 19, 20, 0xEE, 0xEE}));
     // Edges: the last column and the top memory row of a 5 x 3 picture (stride 16).
     Pixels big(5, 3);
-    for (size_t i = 0; i < big.size(); ++i) big.data()[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < big.size(); ++i)
+        big.data()[i] = static_cast<uint8_t>(i);
     Pixels corner(1, 1, 0xEE);
     lib().crop(big.data(), corner.data(), 4, 2, 5, 3, big.stride, 3);
     EXPECT_EQ(corner.vec(), (std::vector<uint8_t>{44, 45, 46, 0xEE}));
