@@ -2,6 +2,7 @@
 // with one function below and one line in kReaders; it must be safe on any input (no
 // crash, no sanitizer report, no read outside `bytes`).
 #include "common/cTraceLog.h"
+#include "metadata/EXIFReader.h"
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
 #include "metadata/JpegSegments.h"
@@ -35,6 +36,22 @@ void jpegDimensions(Bytes bytes)
     if (w < 0 || h < 0 || (!ok && (w != 0 || h != 0))) std::abort();
 }
 
+// The EXIF table, its dump and cells, and the lookups callers make afterwards.
+void exifTable(Bytes bytes)
+{
+    const EXIFData d = GetEXIFData(bytes);
+    if (!d.ok() && d.messages().empty()) std::abort();   // a failed read must say why
+    const TagTable& t = d.Table();
+    for (size_t r = 0; r <= t.upperRow() && r < 64; ++r)
+        for (int c = 0; c <= 9; ++c) t.Cell(r, c);
+    TagValues v;
+    for (uint32_t tag : {272u, 33434u, 34855u, 37500u, 37510u}) {
+        d.GetTagValues(tag, v);
+        d.GetTagString(tag);
+    }
+    d.GetMakerNoteValue("ISO");
+}
+
 // The whole information record, with the APP12 custom search strings and the panel texts;
 // the smart APEX decoding and the time-zone arithmetic take turns with the input's size.
 void imageInformation(Bytes bytes)
@@ -58,6 +75,7 @@ void imageInformation(Bytes bytes)
 constexpr void (*kReaders[])(Bytes) = {
     scanMarkers,
     jpegDimensions,
+    exifTable,
     imageInformation,
 };
 

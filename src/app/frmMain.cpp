@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/AppGlobals.h"
+#include "app/DisplayImage.h"
 #include "app/DropTargets.h"
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
@@ -60,6 +61,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     bindHandlers();
+    installDisplay();
     subRefreshCaption();
     // The window keeps the size its controls need; it is not meant to be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

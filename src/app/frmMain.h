@@ -12,6 +12,7 @@ class QPushButton;
 class QTabWidget;
 class QMimeData;
 class PictureBox;
+class cImageDisplay;
 class DropFrame;
 
 // The main window: picture, navigation, information panel, the six job tabs and the menus.
@@ -22,6 +23,8 @@ public:
     ~frmMain() override;
 
     MainActions& actions() { return *actions_; }
+    // The picture, information panel and Image Properties window (DisplayImage.h).
+    cImageDisplay& display() { return *display_; }
 
     // Browsing the current directory.
     void ShowFirst();
@@ -67,6 +70,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void installDisplay();   // frmMainDisplay.cpp
     void buildLeftSide(QWidget* host);
     void buildTabs(QTabWidget* tabs);
     void bindHandlers();
@@ -80,6 +84,7 @@ private:
     void ShowAbout();
 
     std::unique_ptr<MainActions> actions_;
+    std::unique_ptr<cImageDisplay> display_;
     MessageSink message_;
     OpenChooser chooseFiles_;
     PictureBox* picDisplay_ = nullptr;

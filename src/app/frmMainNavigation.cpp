@@ -200,23 +200,6 @@ void frmMain::handleDroppedFiles(const QStringList& files, bool thenProperties)
     if (thenProperties) ShowProperties();
 }
 
-void frmMain::subDisplayImage(const QString& path)
-{
-    const QFileInfo fi(path);
-    if (!fi.isFile()) return;
-    // Until the image object is in place the picture comes from Qt's own reader.
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    QSize size = reader.size();
-    if (size.isValid()) reader.setScaledSize(size.scaled(picDisplay_->size(), Qt::KeepAspectRatio));
-    const QImage img = reader.read();
-    picDisplay_->setPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
-    picDisplay_->setToolTip(path);
-    App().CurrentImageName = path;
-    setCurrentName(fi.fileName());
-    emit currentImageChanged(path);
-}
-
 void frmMain::LinkExecute(const QString& path)
 {
     showNormal();
@@ -226,15 +209,6 @@ void frmMain::LinkExecute(const QString& path)
     QCoreApplication::processEvents();
     subDisplayImage(path);
     QDir::setCurrent(QFileInfo(path).absolutePath());
-}
-
-void frmMain::ShowProperties()
-{
-    if (App().CurrentImageName.isEmpty()) {
-        showMessage(kAppTitle, "Can't show image properties until an image is loaded");
-        return;
-    }
-    showMessage("Image Properties", App().CurrentImageName, QMessageBox::Information);
 }
 
 void frmMain::ViewImage()

@@ -10,6 +10,8 @@
 // library routine and leaves this one untouched; the image object decides which is current.
 class cDIBSection {
 public:
+    static constexpr size_t kMaxImageBytes = size_t{1} << 30;
+
     cDIBSection() = default;
     ~cDIBSection() = default;
     cDIBSection(const cDIBSection&) = delete;
@@ -17,7 +19,8 @@ public:
 
     // Releases any old picture, then allocates a lWidth x lHeight one, all bytes zero (the
     // pad bytes at the row ends stay so unless a routine writes them). False (and empty)
-    // when it cannot: a size of 0, more than 65535 in either direction, or no memory.
+    // when it cannot: a size of 0, more than 65535 in either direction, more than
+    // kMaxImageBytes in all, or no memory.
     bool Create(int lWidth, int lHeight);
     void clearUp();
 

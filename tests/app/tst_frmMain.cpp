@@ -87,11 +87,11 @@ const QSet<QString> kWorkingItems = {
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
     "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
-    "mnuHelpContents", "mnuAbout",
+    "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
-    "CmdLast", "cmdView",
+    "CmdLast", "cmdView", "cmdSetCustomOptions",
 };
 
 } // namespace

@@ -236,6 +236,19 @@ TEST(cJPGCodec, CorruptDataFailsOrShowsWhatDecoded)
     EXPECT_EQ(0, std::memcmp(a.DIBSectionBitsPtr() + topRow, b.DIBSectionBitsPtr() + topRow,
                              static_cast<size_t>(a.BytesPerScanLine())));
 
+    // A header claiming 60000 x 60000 pixels over a few bytes of data is refused before any
+    // memory is committed.
+    std::string huge = good;
+    const size_t sof = huge.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    huge[sof + 5] = static_cast<char>(0xEA), huge[sof + 6] = static_cast<char>(0x60);   // height
+    huge[sof + 7] = static_cast<char>(0xEA), huge[sof + 8] = static_cast<char>(0x60);   // width
+    testsupport::writeFile(dir.file("huge.jpg"), huge);
+    jpg.clearUp();
+    jpg.setFileName(dir.file("huge.jpg"));
+    EXPECT_FALSE(jpg.Load(cJPG::kReadWhole));
+    EXPECT_EQ(jpg.LastMessage().text.rfind("Cannot create DIB Section.", 0), 0u);
+
     // Every prefix and a spread of byte flips: never a crash, and a failure stays a failure.
     for (size_t len = 0; len < good.size(); len += 97) {
         testsupport::writeFile(dir.file("p.jpg"), good.substr(0, len));

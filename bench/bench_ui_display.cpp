@@ -1,0 +1,172 @@
+// From ">" to the picture on screen (offscreen platform), on a folder of 12-megapixel photos
+// with "Load fast", with and without the background preparation of the neighbours; and
+// djpeg -scale 1/8 on the same file as the floor (a whole djpeg process, BMP to /dev/null).
+//
+// With preparation, the time between two steps is the user's: the worker is let finish
+// before the next ">" (the clock is paused meanwhile), as it would while one looks at a
+// picture. Each figure is the fastest of several repetitions.
+#include "app/AppGlobals.h"
+#include "app/DisplayImage.h"
+#include "app/frmMain.h"
+#include "common/FileLists.h"
+#include "metadata/JpegBuilder.h"
+#include "settings/cPrefs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPhotos = 6;
+
+std::string encode(int w, int h, int quality, uint32_t seed)
+{
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                seed = seed * 1664525u + 1013904223u;   // grain, like a real photo
+                const int v = (x * (c + 2) / 17 + y * (4 - c) / 13) % 256 + int(seed >> 28);
+                px[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint8_t(std::min(v, 255));
+            }
+    tjhandle tj = tjInitCompress();
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    tjCompress2(tj, px.data(), w, 0, h, TJPF_RGB, &buf, &size, TJSAMP_420, quality, 0);
+    std::string out(reinterpret_cast<char*>(buf), size);
+    tjFree(buf);
+    tjDestroy(tj);
+    return out;
+}
+
+// A folder of camera-like files: EXIF with make, model, exposure and a 160 x 120 preview.
+const std::string& photoDir()
+{
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/bench_ui_displayXXXXXX";
+        std::string d = mkdtemp(tmpl);
+        const std::string thumb = encode(160, 120, 80, 7);
+        for (int i = 0; i < kPhotos; ++i) {
+            const std::string main = encode(4000, 3000, 92, 12345u + uint32_t(i));
+            ExifBuilder exif;
+            exif.ascii(ExifDir::IFD0, 0x010F, "Bench").ascii(ExifDir::IFD0, 0x0110, "Cam 12")
+                .rationals(ExifDir::Exif, 0x829A, {{1, 250}})
+                .rationals(ExifDir::Exif, 0x829D, {{28, 10}})
+                .rationals(ExifDir::Exif, 0x920A, {{58, 10}})
+                .thumbnail(Bytes(thumb.begin(), thumb.end()));
+            const std::string file =
+                JpegBuilder().soi().exif(exif).raw(std::string_view(main).substr(2)).str();
+            char name[32];
+            std::snprintf(name, sizeof name, "/IMG_%04d.jpg", i + 1);
+            std::ofstream(d + name, std::ios::binary) << file;
+        }
+        return d;
+    }();
+    return dir;
+}
+
+void BM_ShowNext_LoadFast(benchmark::State& state)
+{
+    const bool prepare = state.range(0) != 0;
+    Prefs().setLoadMethod(1);
+    QDir::setCurrent(QString::fromStdString(photoDir()));
+    frmMain w;
+    w.setMessageSink([](const QString&, const QString&, QMessageBox::Icon) {});
+    w.show();
+    w.display().setBackgroundPreparation(prepare);
+    QWidget* pic = w.findChild<QWidget*>("picDisplay");
+    w.ShowNext(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.display().prefetcher().waitIdle();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w.ShowNext(1);
+        pic->repaint();
+    }
+    if (App().CurrentImageName.isEmpty()) state.SkipWithError("nothing shown");
+}
+
+void BM_Djpeg_Eighth(benchmark::State& state)
+{
+    std::vector<std::string> args{"djpeg", "-scale", "1/8", "-bmp", "-outfile", "/dev/null",
+                                  photoDir() + "/IMG_0001.jpg"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto _ : state) {
+        pid_t pid;
+        if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("djpeg (libjpeg-turbo-progs) is not installed");
+            return;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("djpeg failed");
+            return;
+        }
+    }
+}
+
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_Djpeg_Eighth)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(0.3);
+BENCHMARK(BM_ShowNext_LoadFast)->Arg(0)->Arg(1)->ArgName("prepared")->UseRealTime()
+    ->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(0.3);
+
+class FastestReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> fastestMs;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const double ms = r.GetAdjustedRealTime();
+            const std::string name = r.run_name.function_name + r.run_name.args;
+            auto it = fastestMs.find(name);
+            if (it == fastestMs.end() || ms < it->second) fastestMs[name] = ms;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The offscreen platform's remarks on every window would drown the table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    FastestReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = reporter.fastestMs;
+    for (const auto& [k, v] : t) std::printf("# %s = %.2f\n", k.c_str(), v);
+    const auto floor = t.find("BM_Djpeg_Eighth");
+    if (floor == t.end()) return 0;
+    std::printf("\nFastest of %d repetitions, 4000 x 3000 photos, \"Load fast\"\n", kRepetitions);
+    std::printf("%-34s %9s %12s\n", "", "ms", "x floor");
+    std::printf("%-34s %9.2f %12s\n", "djpeg -scale 1/8 (floor)", floor->second, "1.00");
+    for (const auto& [k, v] : t) {
+        if (k.rfind("BM_ShowNext_LoadFast", 0) != 0) continue;
+        const bool prepared = k.find("prepared:1") != std::string::npos;
+        std::printf("%-34s %9.2f %12.2f\n",
+                    prepared ? "> with background preparation" : "> without preparation", v,
+                    v / floor->second);
+    }
+    std::filesystem::remove_all(photoDir());
+    return 0;
+}

@@ -1,0 +1,105 @@
+#pragma once
+#include "app/ImagePrefetcher.h"
+#include "app/PictureTarget.h"
+#include "metadata/ImageInfo.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QWidget;
+class cJPG;
+#include "app/frmGeekInfo.h"
+
+// The main window's controls the display fills.
+struct DisplayControls {
+    QWidget* window = nullptr;   // its title is the caption
+    QLabel* picDisplay = nullptr;
+    QLabel* lblCurrentName = nullptr;
+    QLabel* lblJPGinfo = nullptr;
+    QLabel* lblJPGinfo2 = nullptr;
+    QWidget* lblCommentFrame = nullptr;
+    QWidget* txtComments = nullptr;   // QLineEdit, QPlainTextEdit or QTextEdit
+    QWidget* imgGreen = nullptr;
+    QWidget* imgRed = nullptr;
+    QWidget* imgChecked = nullptr;
+    QAction* mnuAddToDatabase = nullptr;
+};
+
+// Shows one image file in the main window: the picture scaled into picDisplay, the two
+// information columns, the caption with the sizes, the thumbnail mark, the marked-image
+// check, the comment and the segment list; keeps the Image Properties window in step; and
+// has the neighbouring files of the folder prepared in the background.
+class cImageDisplay : public QObject {
+    Q_OBJECT
+public:
+    explicit cImageDisplay(const DisplayControls& controls, QObject* parent = nullptr);
+    ~cImageDisplay() override;
+
+    using MessageSink =
+        std::function<void(const QString& title, const QString& text, QMessageBox::Icon icon)>;
+    void setMessageSink(MessageSink sink) { message_ = std::move(sink); }
+    // Whether a file is on the marked-image list.
+    void setIsMarked(std::function<bool(const QString&)> f) { isMarked_ = std::move(f); }
+    // The file the editor holds, or "" (only one image may be loaded at a time).
+    void setEditorImage(std::function<QString()> f) { editorImage_ = std::move(f); }
+    // Where the program keeps CurrentImageName; by default the display's own.
+    void setCurrentImageNameStore(QString* store) { current_ = store ? store : &ownCurrent_; }
+    // The noise analysis text of a file, for the properties window's report type 2.
+    void setNoiseReport(std::function<QString(const QString&)> f) { noiseReport_ = std::move(f); }
+    void setBackgroundPreparation(bool on);
+    bool backgroundPreparation() const { return prefetchOn_; }
+
+    void subDisplayImage(const QString& path);
+    bool ShowInfoPanel(const ImageInfo& info);
+    void ShowCaptionInfo(const ImageInfo& info);
+    void ClearPicture();
+    void ShowProperties();
+
+    const ImageInfo& CurrentImageInfo() const { return currentInfo_; }
+    const QString& CurrentImageName() const { return *current_; }
+    cJPG& image() { return *jpg_; }
+    PictureTarget& target() { return target_; }
+    ImagePrefetcher& prefetcher() { return prefetcher_; }
+    frmGeekInfo* geekInfo() const { return geek_; }   // nullptr until first shown
+
+signals:
+    // The picture of path is on screen (after every successful display).
+    void pictureShown(const QString& path);
+
+private:
+    void display(const QString& path);
+    void showMessage(const QString& title, const QString& text,
+                     QMessageBox::Icon icon = QMessageBox::NoIcon);
+    void showMessages(const std::vector<UserMessage>& messages);
+    void connectImageMessages();
+    frmGeekInfo* ensureGeekInfo();
+    void refreshGeekInfo(const QString& path, const ImageInfo& info);
+    void prepareNeighbours(const QString& path);
+    PrepareSettings currentSettings() const;
+    void failedDisplay();
+
+    DisplayControls c_;
+    PictureTarget target_;
+    std::shared_ptr<cJPG> jpg_;
+    ImagePrefetcher prefetcher_;
+    bool prefetchOn_ = true;
+    ImageInfo currentInfo_;
+    QString ownCurrent_;
+    QString* current_ = &ownCurrent_;
+    QPointer<frmGeekInfo> geek_;
+    MessageSink message_;
+    std::function<bool(const QString&)> isMarked_;
+    std::function<QString()> editorImage_;
+    std::function<QString(const QString&)> noiseReport_;
+    std::vector<UserMessage> imageMessages_;
+    bool collectImageMessages_ = false;
+};
+
+// The application title used in message texts.
+inline constexpr const char* kDisplayAppTitle = "Glimmet";

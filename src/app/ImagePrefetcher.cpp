@@ -1,0 +1,167 @@
+#include "app/ImagePrefetcher.h"
+
+#include "common/MappedFile.h"
+#include "image/cJPG.h"
+#include "metadata/GGInfo.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <sys/stat.h>
+
+FileStamp StampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            int64_t(st.st_ino)};
+}
+
+bool PrepareSettings::sameAs(const PrepareSettings& o) const
+{
+    const InfoOptions &a = options, &b = o.options;
+    return loadMethod == o.loadMethod && cameras == o.cameras &&
+           a.TimeZoneCorrection == b.TimeZoneCorrection && a.TimeZoneDST == b.TimeZoneDST &&
+           a.Time24Hour == b.Time24Hour && a.APEXSmartDecode == b.APEXSmartDecode &&
+           a.ConvertFocalLengths == b.ConvertFocalLengths && a.customNames == b.customNames;
+}
+
+bool LoadByMethod(cJPG& jpg, int loadMethod, bool hasThumbnail)
+{
+    switch (loadMethod) {
+    case 0:
+        if (hasThumbnail) return jpg.LoadThumbnail();
+        return jpg.Load(jpg.SuggestSize(320, 240));
+    case 1:
+        return jpg.Load(jpg.SuggestSize(320, 240));
+    default:
+        return jpg.Load(cJPG::kReadWhole);
+    }
+}
+
+PreparedImage PrepareImage(const std::string& path, const PrepareSettings& settings)
+{
+    PreparedImage p;
+    p.path = path;
+    p.settings = settings;
+    p.stamp = StampOf(path);
+    {
+        MappedFile file(path);
+        if (!file.ok() || !settings.cameras) return p;   // the display reads it itself
+        p.info = GGInfoFromBytes(file.bytes(), settings.options, *settings.cameras, &p.messages);
+    }
+    auto jpg = std::make_shared<cJPG>();
+    jpg->setFileName(path);
+    jpg->setstretchMode(4);
+    jpg->setStretchToFit(true);
+    if (LoadByMethod(*jpg, settings.loadMethod, p.info.hasThumbnail)) {
+        jpg->FreeImage();
+        p.image = std::move(jpg);
+    }
+    // A file that changed while it was read is not trusted.
+    if (!(StampOf(path) == p.stamp)) p.stamp = {};
+    return p;
+}
+
+ImagePrefetcher::ImagePrefetcher(QObject* parent) : QObject(parent)
+{
+    worker_ = std::thread([this] { run(); });
+}
+
+ImagePrefetcher::~ImagePrefetcher()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void ImagePrefetcher::prepare(const std::vector<std::string>& paths,
+                              const PrepareSettings& settings)
+{
+    wanted_ = paths;
+    for (auto it = ready_.begin(); it != ready_.end();) {
+        const bool keep = std::find(paths.begin(), paths.end(), it->first) != paths.end() &&
+                          it->second.settings.sameAs(settings);
+        it = keep ? std::next(it) : ready_.erase(it);
+    }
+    std::vector<std::string> todo;
+    for (const std::string& p : paths)
+        if (!ready_.count(p)) todo.push_back(p);
+    {
+        std::lock_guard lock(mutex_);
+        queue_ = std::move(todo);
+        queuedSettings_ = settings;
+        ++generation_;
+    }
+    wake_.notify_all();
+}
+
+std::optional<PreparedImage> ImagePrefetcher::take(const std::string& path,
+                                                   const PrepareSettings& settings)
+{
+    auto it = ready_.find(path);
+    if (it == ready_.end()) return std::nullopt;
+    PreparedImage p = std::move(it->second);
+    ready_.erase(it);
+    if (!p.settings.sameAs(settings) || !p.stamp.valid() || !(StampOf(path) == p.stamp))
+        return std::nullopt;
+    return p;
+}
+
+void ImagePrefetcher::clear()
+{
+    ready_.clear();
+    wanted_.clear();
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+    ++generation_;
+}
+
+void ImagePrefetcher::waitIdle()
+{
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+void ImagePrefetcher::deliver(PreparedImage img, uint64_t generation)
+{
+    // Only what is still wanted, with the settings still in force, is kept: the display may
+    // have moved on meanwhile.
+    {
+        std::lock_guard lock(mutex_);
+        if (generation != generation_ && !img.settings.sameAs(queuedSettings_)) return;
+    }
+    if (std::find(wanted_.begin(), wanted_.end(), img.path) == wanted_.end()) return;
+    const QString path = QString::fromStdString(img.path);
+    ready_[img.path] = std::move(img);
+    emit prepared(path);
+}
+
+void ImagePrefetcher::run()
+{
+    for (;;) {
+        std::string path;
+        PrepareSettings settings;
+        uint64_t generation = 0;
+        {
+            std::unique_lock lock(mutex_);
+            busy_ = false;
+            if (queue_.empty()) idle_.notify_all();
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            path = queue_.front();
+            queue_.erase(queue_.begin());
+            settings = queuedSettings_;
+            generation = generation_;
+            busy_ = true;
+        }
+        auto prepared = std::make_shared<PreparedImage>(PrepareImage(path, settings));
+        QMetaObject::invokeMethod(
+            this,
+            [this, prepared, generation] { deliver(std::move(*prepared), generation); },
+            Qt::QueuedConnection);
+    }
+}

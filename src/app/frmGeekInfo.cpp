@@ -1,0 +1,136 @@
+#include "app/frmGeekInfo.h"
+
+#include "settings/cPrefs.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+constexpr int twips(int t) { return t / 15; }
+constexpr int toTwips(int px) { return px * 15; }
+
+// The smallest size the window may take (1050 × 150 twips).
+constexpr int kMinHeightPx = twips(1050);
+constexpr int kMinWidthPx = twips(150);
+
+} // namespace
+
+QString metadataText(const std::string& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (utf8.hasError()) s = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+frmGeekInfo::frmGeekInfo(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName("frmGeekInfo");
+    setWindowTitle("Image Properties");
+    setMinimumSize(kMinWidthPx, kMinHeightPx);
+
+    txtGeekInfo_ = new QPlainTextEdit(this);
+    txtGeekInfo_->setObjectName("txtGeekInfo");
+    txtGeekInfo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtGeekInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtGeekInfo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont f("Courier New");
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSizeF(9.75);
+    if (!QFontInfo(f).fixedPitch()) f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    txtGeekInfo_->setFont(f);
+
+    cmdFontMinus_ = new QPushButton("Font Size -", this);
+    cmdFontMinus_->setObjectName("cmdFont_0");
+    cmdFontPlus_ = new QPushButton("Font Size +", this);
+    cmdFontPlus_->setObjectName("cmdFont_1");
+    cmdOK_ = new QPushButton("&Close", this);
+    cmdOK_->setObjectName("cmdOK");
+    connect(cmdFontMinus_, &QPushButton::clicked, this, [this] { cmdFont_Click(0); });
+    connect(cmdFontPlus_, &QPushButton::clicked, this, [this] { cmdFont_Click(1); });
+    connect(cmdOK_, &QPushButton::clicked, this, &QWidget::close);
+
+    resize(std::max(kMinWidthPx, twips(Prefs().PropertiesWindowWidth())),
+           std::max(kMinHeightPx, twips(Prefs().PropertiesWindowHeight())));
+    applyFontSize();
+}
+
+double frmGeekInfo::fontSize() const { return txtGeekInfo_->font().pointSizeF(); }
+
+void frmGeekInfo::applyFontSize()
+{
+    if (Prefs().EXIFFontSize() < 3) Prefs().setEXIFFontSize(8);
+    QFont f = txtGeekInfo_->font();
+    f.setPointSizeF(Prefs().EXIFFontSize());
+    txtGeekInfo_->setFont(f);
+}
+
+void frmGeekInfo::cmdFont_Click(int index)
+{
+    int size = int(std::lround(fontSize())) + (index == 1 ? 1 : -1);
+    // The size wraps round at both ends.
+    if (size < 3) size = 20;
+    else if (size > 20) size = 3;
+    Prefs().setEXIFFontSize(size);
+    applyFontSize();
+}
+
+void frmGeekInfo::subShowGeekInfo(const QString& text)
+{
+    if (!isVisible()) show();
+    QScrollBar* bar = txtGeekInfo_->verticalScrollBar();
+    const int pos = bar->value();
+    txtGeekInfo_->setPlainText(text);
+    bar->setValue(pos);
+    // Layout may still grow the range once the window has painted; ask again then.
+    QTimer::singleShot(0, txtGeekInfo_, [bar, pos] { bar->setValue(pos); });
+}
+
+void frmGeekInfo::layoutControls()
+{
+    const int w = width(), h = height();
+    txtGeekInfo_->setGeometry(0, 0, std::max(0, w - twips(120)), std::max(0, h - twips(1000)));
+    for (QPushButton* b : {cmdFontMinus_, cmdFontPlus_, cmdOK_}) b->adjustSize();
+    const int bw = std::max({cmdFontMinus_->width(), cmdFontPlus_->width()});
+    cmdOK_->move(w - cmdOK_->width() - cmdOK_->width() / 4, h - cmdOK_->height());
+    cmdFontMinus_->move(bw / 4, h - cmdFontMinus_->height());
+    cmdFontPlus_->move(bw * 5 / 4, h - cmdFontPlus_->height());
+}
+
+void frmGeekInfo::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (isMinimized()) return;
+    if (height() < kMinHeightPx || width() < kMinWidthPx) {
+        resize(std::max(width(), kMinWidthPx), std::max(height(), kMinHeightPx));
+        return;
+    }
+    layoutControls();
+}
+
+void frmGeekInfo::closeEvent(QCloseEvent* e)
+{
+    Prefs().setPropertiesWindowHeight(toTwips(height()));
+    Prefs().setPropertiesWindowWidth(toTwips(width()));
+    QWidget::closeEvent(e);
+}
+
+void frmGeekInfo::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,52 @@
+// The main window's side of the display: the controls the display fills, and the commands
+// that act on the displayed file's information.
+#include "app/AppGlobals.h"
+#include "app/DisplayImage.h"
+#include "app/DropTargets.h"
+#include "app/MainActions.h"
+#include "app/frmAddToDatabase.h"
+#include "app/frmCustomSearchOptions.h"
+#include "app/frmMain.h"
+
+#include <QAction>
+#include <QLabel>
+
+void frmMain::installDisplay()
+{
+    DisplayControls c;
+    c.window = this;
+    c.picDisplay = picDisplay_;
+    c.lblCurrentName = lblCurrentName_;
+    c.lblJPGinfo = lblJPGinfo_;
+    c.lblJPGinfo2 = lblJPGinfo2_;
+    c.lblCommentFrame = lblCommentFrame_;
+    c.txtComments = findChild<QWidget*>("txtComments");
+    c.imgGreen = imgGreen_;
+    c.imgRed = imgRed_;
+    c.imgChecked = imgChecked_;
+    c.mnuAddToDatabase = actions_->action("mnuAddToDatabase");
+    display_ = std::make_unique<cImageDisplay>(c);
+    display_->setCurrentImageNameStore(&App().CurrentImageName);
+    display_->setMessageSink([this](const QString& title, const QString& text,
+                                    QMessageBox::Icon icon) { showMessage(title, text, icon); });
+    connect(display_.get(), &cImageDisplay::pictureShown, this, &frmMain::currentImageChanged);
+
+    actions_->bind("mnuAddToDatabase", this, [this] {
+        if (!App().CurrentImageName.isEmpty()) ShowAddToDatabase(this, App().CurrentImageName);
+    });
+    // Enabled only while a file with information is shown.
+    if (c.mnuAddToDatabase) c.mnuAddToDatabase->setEnabled(false);
+
+    const auto customSearch = [this] {
+        // The window stays loaded once opened, as the search strings always lived in it.
+        auto* w = findChild<frmCustomSearchOptions*>();
+        if (!w) w = new frmCustomSearchOptions(this);
+        w->exec();
+    };
+    actions_->bind("mnuCustomSearch", this, customSearch);
+    bindButton("cmdSetCustomOptions", customSearch);
+}
+
+void frmMain::subDisplayImage(const QString& path) { display_->subDisplayImage(path); }
+
+void frmMain::ShowProperties() { display_->ShowProperties(); }

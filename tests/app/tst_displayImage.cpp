@@ -1,0 +1,319 @@
+// Showing a file: the picture, the two information columns, the caption and the marks, over
+// the sample photographs and small built files.
+#include "app/DisplayImage.h"
+#include "app/frmGeekInfo.h"
+#include "common/FileLists.h"
+#include "image/cJPG.h"
+#include "metadata/GGInfo.h"
+#include "metadata/InfoPanelText.h"
+#include "metadata/JpegBuilder.h"
+#include "settings/cPrefs.h"
+#include "support/QtTestHome.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <fstream>
+
+namespace {
+
+struct Message {
+    QString title, text;
+};
+
+// A stand-in for the main window with every control the display fills.
+struct Window {
+    QWidget w;
+    QLabel* picDisplay = new QLabel(&w);
+    QLabel* lblCurrentName = new QLabel(&w);
+    QLabel* lblJPGinfo = new QLabel(&w);
+    QLabel* lblJPGinfo2 = new QLabel(&w);
+    QWidget* lblCommentFrame = new QWidget(&w);
+    QLineEdit* txtComments = new QLineEdit(&w);
+    QLabel* imgGreen = new QLabel("G", &w);
+    QLabel* imgRed = new QLabel("R", &w);
+    QLabel* imgChecked = new QLabel("C", &w);
+    QAction* mnuAddToDatabase = new QAction("Update camera database...", &w);
+    std::vector<Message> messages;
+    std::unique_ptr<cImageDisplay> display;
+
+    Window()
+    {
+        auto* lay = new QVBoxLayout(&w);
+        picDisplay->setFixedSize(3060 / 15, 2295 / 15);
+        for (QWidget* c : std::initializer_list<QWidget*>{picDisplay, lblCurrentName, lblJPGinfo,
+                                                          lblJPGinfo2, lblCommentFrame,
+                                                          txtComments, imgGreen, imgRed,
+                                                          imgChecked})
+            lay->addWidget(c);
+        display = std::make_unique<cImageDisplay>(
+            DisplayControls{&w, picDisplay, lblCurrentName, lblJPGinfo, lblJPGinfo2,
+                            lblCommentFrame, txtComments, imgGreen, imgRed, imgChecked,
+                            mnuAddToDatabase});
+        display->setMessageSink([this](const QString& t, const QString& x, QMessageBox::Icon) {
+            messages.push_back({t, x});
+        });
+        w.show();
+    }
+    // What the picture area shows.
+    QImage shown() const { return display->target().surface(); }
+};
+
+QString samplesDir() { return QString(GLIMMET_SAMPLES_DIR); }
+
+QStringList samples()
+{
+    QStringList out;
+    const QDir d(samplesDir());
+    for (const QString& n : d.entryList({"*.jpg", "*.JPG", "*.jpeg"}, QDir::Files, QDir::Name))
+        out << d.filePath(n);
+    return out;
+}
+
+bool hasPainted(const QImage& img)
+{
+    const QRgb bg = qRgb(0, 128, 128);
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3)
+            if (img.pixel(x, y) != bg) return true;
+    return false;
+}
+
+// The texts the core builds for a file, as the labels show them.
+struct Expected {
+    QString left, right, caption;
+    bool hasInfo, thumb;
+};
+Expected expectedFor(const QString& path)
+{
+    const ImageInfo info = GGInfo(path.toStdString());
+    const InfoPanelTexts p = ShowInfoPanelText(info, InfoOptionsFromPrefs());
+    const CaptionTexts c = ShowCaptionInfoText(info);
+    return {metadataText(p.left), metadataText(p.right), QString::fromStdString(c.caption),
+            p.hasInfo, c.thumbnailMark};
+}
+
+void writeBytes(const QString& path, const std::string& bytes)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// A 640 x 480 EXIF file whose embedded preview is exactly 5,000 bytes long.
+std::string fileWithPreview()
+{
+    const Bytes base = JpegBuilder().soi().image(32, 24).bytes();   // FF D8 FF DB ...
+    const size_t dqtEnd = 4 + size_t(base[4] << 8 | base[5]);
+    const Bytes pad = JpegBuilder().comment(std::string(5000 - base.size() - 4, 'x')).bytes();
+    Bytes thumb(base.begin(), base.begin() + std::ptrdiff_t(dqtEnd));
+    thumb.insert(thumb.end(), pad.begin(), pad.end());
+    thumb.insert(thumb.end(), base.begin() + std::ptrdiff_t(dqtEnd), base.end());
+    ExifBuilder exif;
+    exif.ascii(ExifDir::IFD0, 0x010F, "Maker").ascii(ExifDir::IFD0, 0x0110, "Model One")
+        .rationals(ExifDir::Exif, 0x829A, {{1, 250}}).thumbnail(thumb);
+    return JpegBuilder().soi().exif(exif).image(640, 480).str();
+}
+
+} // namespace
+
+class tst_displayImage : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Prefs().setLoadMethod(1); }
+
+    // Every sample, shown without and then with background preparation, gives the core's
+    // texts, the right marks and a painted picture; prepared and direct pictures are equal.
+    void samplesShowTheCoreTexts()
+    {
+        const QStringList files = samples();
+        QVERIFY2(files.size() > 10, qPrintable(samplesDir()));
+        UserMessage ignored;
+        ProgramFileLists().readDirectoryImages(samplesDir().toStdString(), &ignored);
+
+        Window direct, prepared;
+        direct.display->setBackgroundPreparation(false);
+        for (const QString& f : files) {
+            const Expected e = expectedFor(f);
+            direct.display->subDisplayImage(f);
+            prepared.display->prefetcher().waitIdle();
+            QCoreApplication::processEvents();
+            const bool wasReady = prepared.display->prefetcher().readyCount() > 0;
+            prepared.display->subDisplayImage(f);
+            for (Window* win : {&direct, &prepared}) {
+                QCOMPARE(win->lblJPGinfo->text(), e.left);
+                QCOMPARE(win->lblJPGinfo2->text(), e.right);
+                QCOMPARE(win->mnuAddToDatabase->isEnabled(), e.hasInfo);
+                if (win->display->CurrentImageName() != f) continue;   // a file that failed
+                QCOMPARE(win->w.windowTitle(), e.caption);
+                QCOMPARE(win->imgGreen->isVisibleTo(&win->w), e.thumb);
+                QCOMPARE(win->imgRed->isVisibleTo(&win->w), !e.thumb);
+                QCOMPARE(win->lblCurrentName->text(), QFileInfo(f).fileName());
+                QCOMPARE(win->picDisplay->toolTip(), f);
+                QVERIFY2(hasPainted(win->shown()), qPrintable(f));
+            }
+            QCOMPARE(prepared.display->CurrentImageName(), direct.display->CurrentImageName());
+            if (direct.display->CurrentImageName() == f)
+                QVERIFY2(prepared.shown() == direct.shown(), qPrintable(f));
+            Q_UNUSED(wasReady);
+            if (e.hasInfo && QFileInfo(f).fileName().startsWith("olympus-d320l"))
+                QVERIFY(e.left.contains("\nFOV (h,v): , \n"));
+        }
+        QCOMPARE(direct.messages.size(), prepared.messages.size());
+    }
+
+    // The three load methods.
+    void loadMethods()
+    {
+        QTemporaryDir dir;
+        const QString f = dir.filePath("preview.jpg");
+        writeBytes(f, fileWithPreview());
+        struct Case {
+            int method;
+            bool asThumbnail, scaled;
+        } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+        for (const Case& c : cases) {
+            Prefs().setLoadMethod(c.method);
+            Window win;
+            win.display->setBackgroundPreparation(false);
+            win.display->subDisplayImage(f);
+            QCOMPARE(win.display->CurrentImageName(), f);
+            QCOMPARE(win.display->image().LoadedAsThumbnail(), c.asThumbnail);
+            QCOMPARE(win.display->image().LoadedScaled(), c.scaled);
+            QVERIFY(hasPainted(win.shown()));
+        }
+    }
+
+    void builtFiles()
+    {
+        QTemporaryDir dir;
+        // No EXIF, no APP12: empty columns, the menu item disabled, the red mark.
+        const QString plain = dir.filePath("plain.jpg");
+        writeBytes(plain, JpegBuilder().soi().jfif().comment("a note").image(64, 48).str());
+        const QString withThumb = dir.filePath("thumb.jpg");
+        writeBytes(withThumb, fileWithPreview());
+
+        Window win;
+        win.display->subDisplayImage(plain);
+        QCOMPARE(win.lblJPGinfo->text(), QString());
+        QCOMPARE(win.lblJPGinfo2->text(), QString());
+        QVERIFY(!win.mnuAddToDatabase->isEnabled());
+        QCOMPARE(win.txtComments->text(), QString("a note"));
+        QVERIFY(win.imgRed->isVisibleTo(&win.w) && !win.imgGreen->isVisibleTo(&win.w));
+        QVERIFY(win.w.windowTitle().endsWith("  No Thumb"));
+        QVERIFY(win.lblCommentFrame->toolTip().contains("FFE0") ||
+                !win.lblCommentFrame->toolTip().isEmpty());
+
+        win.display->subDisplayImage(withThumb);
+        QVERIFY(win.mnuAddToDatabase->isEnabled());
+        QVERIFY2(win.w.windowTitle().startsWith("640x480  Size: "), qPrintable(win.w.windowTitle()));
+        QVERIFY2(win.w.windowTitle().endsWith("  Thumb: 4,998 bytes"), qPrintable(win.w.windowTitle()));
+        QVERIFY(win.imgGreen->isVisibleTo(&win.w) && !win.imgRed->isVisibleTo(&win.w));
+        QVERIFY(win.lblJPGinfo2->text().startsWith("Make: Maker\nModel: Model One"));
+        QVERIFY(win.messages.empty());
+    }
+
+    void manualFocusDistance()
+    {
+        Window win;
+        ImageInfo info;
+        info.exifText = std::string(40, 'x');
+        info.make = "Canon";
+        info.manualFocusDistance = "0.00 M";
+        QVERIFY(win.display->ShowInfoPanel(info));
+        QVERIFY(!win.lblJPGinfo2->text().contains("Man. Foc"));
+        info.manualFocusDistance = "Inf";
+        win.display->ShowInfoPanel(info);
+        QVERIFY(win.lblJPGinfo2->text().endsWith("\nMan. Foc: Inf\n"));
+    }
+
+    void invalidFileAndOtherRefusals()
+    {
+        QTemporaryDir dir;
+        const QString good = samplesDir() + "/22-canon_tags.jpg";
+        const QString bad = dir.filePath("bad.jpg");
+        writeBytes(bad, "this is not a picture at all");
+        ProgramFileLists().DirectoryImages = {dir.path().toStdString(), "bad.jpg"};
+
+        Window win;
+        win.display->subDisplayImage(good);
+        win.messages.clear();
+        win.display->subDisplayImage(bad);
+        // The information reader has its own word first; the display ends with its own.
+        QVERIFY(!win.messages.empty());
+        QCOMPARE(win.messages.back().title, QString("Error"));
+        QCOMPARE(win.messages.back().text, bad + " does not appear to be a valid jpg file");
+        QCOMPARE(win.display->CurrentImageName(), QString());
+        QCOMPARE(ProgramFileLists().DirectoryImages, std::vector<std::string>{""});
+        QCOMPARE(win.lblCurrentName->text(), QString());
+
+        // A missing file is ignored without a word.
+        win.messages.clear();
+        win.display->subDisplayImage(dir.filePath("gone.jpg"));
+        QVERIFY(win.messages.empty());
+
+        // The editor holds another picture: one image at a time.
+        win.display->subDisplayImage(good);
+        win.display->setEditorImage([] { return QString("/elsewhere/other.jpg"); });
+        win.display->subDisplayImage(samplesDir() + "/11-tests.jpg");
+        QCOMPARE(win.messages.size(), size_t(1));
+        QCOMPARE(win.messages[0].text,
+                 QString("Glimmet can only have one image loaded at a time.  Close the editor "
+                         "window and try this again."));
+        QCOMPARE(win.display->CurrentImageName(), good);
+    }
+
+    // A prepared neighbour whose file changed meanwhile is read again.
+    void changedFileIsReadAgain()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.jpg"), b = dir.filePath("b.jpg");
+        writeBytes(a, JpegBuilder().soi().jfif().comment("first").image(64, 48).str());
+        writeBytes(b, JpegBuilder().soi().jfif().comment("second").image(64, 48).str());
+        UserMessage m;
+        ProgramFileLists().readDirectoryImages(dir.path().toStdString(), &m);
+
+        Window win;
+        win.display->subDisplayImage(a);
+        win.display->prefetcher().waitIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(win.display->prefetcher().readyCount(), 1);
+        writeBytes(b, JpegBuilder().soi().jfif().comment("changed!").image(64, 48).str());
+        win.display->subDisplayImage(b);
+        QCOMPARE(win.txtComments->text(), QString("changed!"));
+    }
+
+    void propertiesFollowTheDisplay()
+    {
+        Window win;
+        win.display->ShowProperties();
+        QCOMPARE(win.messages.size(), size_t(1));
+        QCOMPARE(win.messages[0].text, QString("Can't show image properties until an image is loaded"));
+        QVERIFY(!win.display->geekInfo());
+
+        const QString first = samplesDir() + "/22-canon_tags.jpg";
+        const QString second = samplesDir() + "/11-tests.jpg";
+        win.display->subDisplayImage(first);
+        win.display->ShowProperties();
+        frmGeekInfo* geek = win.display->geekInfo();
+        QVERIFY(geek && geek->isVisible());
+        QCOMPARE(geek->reportType(), 1);
+        const ImageInfo info = GGInfo(first.toStdString());
+        QCOMPARE(geek->textBox()->toPlainText(), metadataText(info.app12Text + info.exifText));
+        QCoreApplication::processEvents();
+        QScrollBar* bar = geek->textBox()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 3);
+        const int pos = bar->value();
+        win.display->subDisplayImage(second);
+        QCoreApplication::processEvents();
+        const ImageInfo info2 = GGInfo(second.toStdString());
+        QCOMPARE(geek->textBox()->toPlainText(),
+                 metadataText(info2.app12Text + "\r\n" + info2.exifText));
+        QCOMPARE(bar->value(), std::min(pos, bar->maximum()));
+    }
+};
+
+GLIMMET_QTEST_MAIN(tst_displayImage)
+#include "tst_displayImage.moc"
