@@ -1,6 +1,7 @@
 #include "app/frmAbout.h"
 
 #include "app/AppGlobals.h"
+#include "image/ResampleLib.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,7 +13,10 @@ namespace {
 
 QString resampleVersion()
 {
-    return QStringLiteral("not available");
+    const ResampleLib& lib = ResampleLib::get();
+    if (!lib.ok() || !lib.version) return QString::fromStdString("not available (" + lib.error() + ")");
+    char buffer[64] = {};
+    return QString::fromLatin1(lib.version(buffer)).trimmed();
 }
 
 } // namespace

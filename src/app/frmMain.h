@@ -61,6 +61,7 @@ public:
     // Startup steps that touch the window.
     void setStartupLabels();
     void selectTab(int index);
+    void refreshTransferSubDirCaption();
 
 signals:
     void currentImageChanged(const QString& path);

@@ -25,6 +25,13 @@ void frmMain::installDisplay()
     c.imgRed = imgRed_;
     c.imgChecked = imgChecked_;
     c.mnuAddToDatabase = actions_->action("mnuAddToDatabase");
+    // The columns hold up to twenty-odd short lines in a small panel; a point less keeps
+    // them whole without widening the window.
+    for (QLabel* l : {lblJPGinfo_, lblJPGinfo2_}) {
+        QFont f = l->font();
+        f.setPointSizeF(f.pointSizeF() - 1.0);
+        l->setFont(f);
+    }
     display_ = std::make_unique<cImageDisplay>(c);
     display_->setCurrentImageNameStore(&App().CurrentImageName);
     display_->setMessageSink([this](const QString& title, const QString& text,

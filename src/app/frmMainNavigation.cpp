@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -19,6 +20,8 @@
 #include <stdexcept>
 
 #include "common/FileFunctions.h"
+#include "common/Formats.h"
+#include "settings/cPrefs.h"
 #include "common/FileLists.h"
 #include "common/ProgramDir.h"
 
@@ -265,4 +268,13 @@ void frmMain::setStartupLabels()
         b->setText("Show Marked List Browser");
     imgRed_->hide();
     imgGreen_->hide();
+    refreshTransferSubDirCaption();
+}
+
+void frmMain::refreshTransferSubDirCaption()
+{
+    if (auto* c = findChild<QCheckBox*>("chkDateAsSubDir")) {
+        const std::string today = formatDateTime(localNow(), Prefs().dateFormat());
+        c->setText(QString::fromStdString("Use \"/" + today + "/\" as sub-directory?"));
+    }
 }

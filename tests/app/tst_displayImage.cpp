@@ -1,6 +1,8 @@
 // Showing a file: the picture, the two information columns, the caption and the marks, over
 // the sample photographs and small built files.
+#include "app/AppGlobals.h"
 #include "app/DisplayImage.h"
+#include "app/frmMain.h"
 #include "app/frmGeekInfo.h"
 #include "common/FileLists.h"
 #include "image/cJPG.h"
@@ -312,6 +314,49 @@ private slots:
         QCOMPARE(geek->textBox()->toPlainText(),
                  metadataText(info2.app12Text + "\r\n" + info2.exifText));
         QCOMPARE(bar->value(), std::min(pos, bar->maximum()));
+    }
+    // The main window shows files through the display, and so does its Image Properties.
+    // With GLIMMET_SCREENSHOT_DIR set, the windows are saved there as pictures.
+    void mainWindowShowsFiles()
+    {
+        frmMain w;
+        std::vector<Message> messages;
+        w.setMessageSink([&](const QString& t, const QString& x, QMessageBox::Icon) {
+            messages.push_back({t, x});
+        });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString shots = qEnvironmentVariable("GLIMMET_SCREENSHOT_DIR");
+        const struct {
+            const char* file;
+            const char* shot;
+        } cases[] = {{"DSCN0010.jpg", "display-exif.png"}, {"olympus-d320l.jpg", "display-app12.png"}};
+        for (const auto& c : cases) {
+            const QString f = samplesDir() + "/" + c.file;
+            const Expected e = expectedFor(f);
+            w.subDisplayImage(f);
+            QCOMPARE(App().CurrentImageName, f);
+            QCOMPARE(w.findChild<QLabel*>("lblJPGinfo")->text(), e.left);
+            QCOMPARE(w.findChild<QLabel*>("lblJPGinfo2")->text(), e.right);
+            QCOMPARE(w.windowTitle(), e.caption);
+            QCOMPARE(w.actions().action("mnuAddToDatabase")->isEnabled(), e.hasInfo);
+            QTest::qWait(100);
+            if (!shots.isEmpty()) QVERIFY(w.grab().save(shots + "/" + c.shot));
+        }
+        w.subDisplayImage(samplesDir() + "/DSCN0010.jpg");
+        w.ShowProperties();
+        frmGeekInfo* geek = w.display().geekInfo();
+        QVERIFY(geek && geek->isVisible());
+        QVERIFY(geek->textBox()->toPlainText().contains("Model = COOLPIX P6000"));
+        QVERIFY(messages.empty());
+        QVERIFY(QTest::qWaitForWindowExposed(geek));
+        QCoreApplication::processEvents();
+        if (!shots.isEmpty()) {
+            geek->resize(640, 440);
+            QTest::qWait(100);
+            QVERIFY(geek->grab().save(shots + "/image-properties.png"));
+        }
+        geek->close();
     }
 };
 

@@ -1,4 +1,5 @@
 // The main window's menus, shortcut keys and controls as the user sees them.
+#include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "settings/ControlState.h"
 #include "support/QtTestHome.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -179,6 +181,24 @@ private slots:
         QVERIFY(flash->isChecked());
         QCOMPARE(name->text(), QString("holiday.htm"));
         QVERIFY(w.findChild<QRadioButton*>("optMonthFormat_2")->isChecked());
+    }
+
+    void aboutNamesTheVersions()
+    {
+        const QString text = frmAbout::aboutText();
+        QVERIFY2(text.contains("Glimmet version 3.3.5"), qPrintable(text));
+        QVERIFY2(text.contains("resample library: 2003.7.05"), qPrintable(text));
+        QVERIFY2(text.contains("libjpeg-turbo 2."), qPrintable(text));
+    }
+
+    void transferSubDirCaptionNamesADatedFolder()
+    {
+        frmMain w;
+        w.setStartupLabels();
+        const QString caption = w.findChild<QCheckBox*>("chkDateAsSubDir")->text();
+        QVERIFY2(QRegularExpression(R"(^Use "/[A-Z][a-z]{2} \d\d, \d{4}/" as sub-directory\?$)")
+                     .match(caption).hasMatch(),
+                 qPrintable(caption));
     }
 
     void sixTabsInOrder()
