@@ -392,10 +392,12 @@ std::vector<Key> buildKeys() {
     k.push_back(textBox("Transfer", "TransferDestination", Transfer, &CS::txtDestination));
     k.push_back(checkBox("Transfer", "TransferDateAsSubDir", Transfer, &CS::chkDateAsSubDir));
     k.push_back(optionGroup("Transfer", "TransferMode", Transfer, &CS::optTransferMode, 2));
-    for (auto [name, index] : {std::pair{"Overwrite", 0}, std::pair{"AutoTransfer", 1}})
+    for (auto [name, i] : {std::pair{"Overwrite", 0}, std::pair{"AutoTransfer", 1}}) {
+        int index = i;  // a structured binding can't be captured by every compiler we build with
         k.push_back(
             {"Transfer", name, Transfer, [index] { return withSign(C().chkTransferOption[index]); },
              [index](const std::string& v) { C().chkTransferOption[index] = toInt(v, 0, 2); }});
+    }
     k.push_back(
         listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, 0, 12));
     k.push_back({"Transfer", "MergeTextFiles", Transfer,

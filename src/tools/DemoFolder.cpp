@@ -220,7 +220,10 @@ std::string buildDemoJpeg(const DemoPicture& pic, int width, int height)
         out.jfif();
     } else {
         const int tw = 160, th = 120;
-        const std::string thumb = encodeJpeg(renderDemoScene(pic.scene, tw, th), tw, th, 75);
+        // Camera thumbnails start with their tables right after SOI (no JFIF header), and
+        // readers look for exactly that.
+        const std::string thumb =
+            "\xFF\xD8" + afterApp0(encodeJpeg(renderDemoScene(pic.scene, tw, th), tw, th, 75));
         out.exif(demoExif(pic, width, height, thumb));
     }
     if (!pic.comment.empty()) out.comment(pic.comment);

@@ -39,6 +39,10 @@ TEST(DemoFolder, WritesADozenDecodablePicturesWithCameraData)
         EXPECT_EQ(exif, !pic.make.empty()) << pic.fileName;
         if (exif) {
             EXPECT_NE(bytes.find(pic.model), std::string::npos);
+            // The embedded thumbnail sits inside APP1 and starts as camera thumbnails do.
+            const size_t app1End = 4 + (static_cast<uint8_t>(bytes[4]) << 8 | static_cast<uint8_t>(bytes[5]));
+            const size_t thumb = bytes.find(std::string("\xFF\xD8\xFF\xDB", 4));
+            EXPECT_LT(thumb, app1End) << pic.fileName;
         }
         withoutExif += !exif;
         if (!pic.comment.empty()) {
