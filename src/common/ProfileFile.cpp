@@ -19,12 +19,7 @@ bool isBlank(char c) {
 }
 
 std::string trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
+    return trimChars(s, " \t\r\n");
 }
 
 } // namespace

@@ -18,6 +18,13 @@ std::string trimLineEnds(std::string_view text)
     return std::string(text);
 }
 
+std::string trimChars(std::string_view text, std::string_view chars)
+{
+    size_t b = text.find_first_not_of(chars);
+    if (b == std::string_view::npos) return "";
+    return std::string(text.substr(b, text.find_last_not_of(chars) - b + 1));
+}
+
 std::string stringFromAnsiPointer(const char* text)
 {
     return text ? std::string(text) : std::string();

@@ -13,6 +13,9 @@ std::string trimNull(std::string_view text);
 // Removes CR and LF characters from the end, repeatedly.
 std::string trimLineEnds(std::string_view text);
 
+// Removes every character of `chars` from both ends (blanks only, by default).
+std::string trimChars(std::string_view text, std::string_view chars = " ");
+
 // Copies a NUL-terminated byte string; empty for a null pointer.
 std::string stringFromAnsiPointer(const char* text);
 

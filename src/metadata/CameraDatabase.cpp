@@ -2,6 +2,7 @@
 
 #include "common/ProfileFile.h"
 #include "common/ProgramDir.h"
+#include "common/TextFunctions.h"
 #include "metadata/PhotoCalc.h"
 
 #include <filesystem>
@@ -21,10 +22,7 @@ std::string lowered(std::string s)
 
 std::string trimmed(const std::string& s)
 {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
+    return trimChars(s, " \t\r\n");
 }
 
 } // namespace

@@ -150,10 +150,7 @@ int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
 
 std::string trimmedModel(const std::string& v)
 {
-    std::string s = trimNull(v);
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+    return trimChars(trimNull(v));
 }
 
 std::string errorDescription(int err)

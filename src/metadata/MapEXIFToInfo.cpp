@@ -1,5 +1,6 @@
 #include "metadata/GGInfo.h"
 
+#include "common/TextFunctions.h"
 #include "common/cTraceLog.h"
 #include "metadata/APP12.h"
 #include "metadata/CaptureTime.h"
@@ -30,9 +31,7 @@ std::string upper(std::string s)
 
 std::string trimmed(const std::string& s)
 {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+    return trimChars(s);
 }
 
 bool isOneOf(const std::string& model, std::initializer_list<const char*> names)

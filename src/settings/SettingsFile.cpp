@@ -36,17 +36,8 @@ const SettingError kOverflow{6, "Overflow"};
 const SettingError kInvalidValue{380, "Invalid property value"};
 const SettingError kNoSuchOption{340, "Control array element doesn't exist"};
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string trimBlanks(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
+    return trimChars(s, " \t");
 }
 
 // A whole number from a text as the settings hold it (" 3", "-1", "12.5" rounds half to
