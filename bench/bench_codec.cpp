@@ -16,6 +16,8 @@
 #include "metadata/JpegBuilder.h"
 #include "metadata/JpegSegments.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -106,19 +108,14 @@ const Files& files()
 void runDjpeg(benchmark::State& state, std::vector<std::string> args)
 {
     args.insert(args.begin(), {"djpeg", "-bmp", "-outfile", "/dev/null"});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     for (auto _ : state) {
-        pid_t pid;
-        if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv.data(), environ) != 0) {
+        rusage ru{};
+        int status = benchsupport::spawnAndWait(args, &ru);
+        if (status == -1) {
             state.SkipWithError("djpeg (libjpeg-turbo-progs) is not installed");
             return;
         }
-        int status = 0;
-        struct rusage ru{};
-        wait4(pid, &status, 0, &ru);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (status != 0) {
             state.SkipWithError("djpeg failed");
             return;
         }

@@ -3,6 +3,8 @@
 #include "metadata/EXIFReader.h"
 
 #include <algorithm>
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -12,21 +14,6 @@
 #include <vector>
 
 namespace {
-
-const std::vector<std::string>& sampleFiles()
-{
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(GLIMMET_SAMPLES_DIR)) {
-            std::string ext = e.path().extension().string();
-            std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-            if (e.is_regular_file() && ext == ".jpg") out.push_back(e.path().string());
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }();
-    return files;
-}
 
 std::string shellQuoted(const std::string& s)
 {
@@ -38,7 +25,7 @@ std::string shellQuoted(const std::string& s)
 // The whole job of a caller: read the head of each file and build its table and dump.
 void BM_GetEXIFData_Files(benchmark::State& state)
 {
-    const auto& files = sampleFiles();
+    const auto& files = benchsupport::sampleJpegs();
     for (auto _ : state)
         for (const std::string& f : files) {
             EXIFData d = GetEXIFData(f);
@@ -53,7 +40,7 @@ BENCHMARK(BM_GetEXIFData_Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_GetEXIFData_Bytes(benchmark::State& state)
 {
     std::vector<std::vector<uint8_t>> bytes;
-    for (const std::string& f : sampleFiles()) {
+    for (const std::string& f : benchsupport::sampleJpegs()) {
         std::ifstream in(f, std::ios::binary);
         bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -75,11 +62,11 @@ void BM_Exiv2_pv(benchmark::State& state)
         return;
     }
     std::string cmd = "exiv2 -q -pv";
-    for (const std::string& f : sampleFiles()) cmd += " " + shellQuoted(f);
+    for (const std::string& f : benchsupport::sampleJpegs()) cmd += " " + shellQuoted(f);
     cmd += " >/dev/null 2>&1";
     for (auto _ : state) benchmark::DoNotOptimize(std::system(cmd.c_str()));
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(sampleFiles().size()));
-    state.SetLabel(std::to_string(sampleFiles().size()) + " files, files/s");
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(benchsupport::sampleJpegs().size()));
+    state.SetLabel(std::to_string(benchsupport::sampleJpegs().size()) + " files, files/s");
 }
 BENCHMARK(BM_Exiv2_pv)->Unit(benchmark::kMillisecond)->UseRealTime();
 

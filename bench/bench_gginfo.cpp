@@ -1,6 +1,8 @@
 // Information records per second over the real camera files: GGInfo (one read of each file,
 // segments, EXIF with maker notes or JFIF/APP12, comment, derived values) against
 // `exiftool -fast` reading the same files in one process (its start-up spread over them).
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include "metadata/GGInfo.h"
@@ -15,22 +17,6 @@
 
 namespace {
 
-const std::vector<std::string>& samples()
-{
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> out;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(GLIMMET_SAMPLES_DIR, ec)) {
-            std::string ext = e.path().extension().string();
-            std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-            if (e.is_regular_file() && ext == ".jpg") out.push_back(e.path().string());
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }();
-    return files;
-}
-
 void setUp()
 {
     // Never the user's own settings folder (cameras.txt is copied there on first use).
@@ -44,7 +30,7 @@ void setUp()
 void BM_GGInfo(benchmark::State& state)
 {
     setUp();
-    const auto& files = samples();
+    const auto& files = benchsupport::sampleJpegs();
     if (files.empty()) {
         state.SkipWithError("no sample files");
         return;
@@ -61,7 +47,7 @@ BENCHMARK(BM_GGInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExiftoolFast(benchmark::State& state)
 {
-    const auto& files = samples();
+    const auto& files = benchsupport::sampleJpegs();
     if (files.empty() || std::system("command -v exiftool >/dev/null 2>&1") != 0) {
         state.SkipWithError("exiftool or the sample files are missing");
         return;

@@ -1,5 +1,7 @@
 // The segment walk over real camera files: from the path (open, map, scan) as a folder
 // listing would run it, and over bytes already in memory.
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,21 +13,9 @@
 
 namespace {
 
-const std::vector<std::string>& samples()
-{
-    static std::vector<std::string> files = [] {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(GLIMMET_SAMPLES_DIR))
-            if (e.path().extension() == ".jpg") out.push_back(e.path().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }();
-    return files;
-}
-
 void BM_ScanForMarkersFile(benchmark::State& state)
 {
-    const auto& files = samples();
+    const auto& files = benchsupport::sampleJpegs();
     size_t i = 0;
     for (auto _ : state) {
         auto list = ScanForMarkers(files[i++ % files.size()]);
@@ -38,7 +28,7 @@ BENCHMARK(BM_ScanForMarkersFile);
 void BM_ScanForMarkersBytes(benchmark::State& state)
 {
     std::vector<std::string> bytes;
-    for (const auto& f : samples()) bytes.push_back(ReadFileToString(f));
+    for (const auto& f : benchsupport::sampleJpegs()) bytes.push_back(ReadFileToString(f));
     size_t i = 0;
     for (auto _ : state) {
         const std::string& b = bytes[i++ % bytes.size()];
@@ -53,7 +43,7 @@ BENCHMARK(BM_ScanForMarkersBytes);
 
 void BM_ReadFileToString(benchmark::State& state)
 {
-    const auto& files = samples();
+    const auto& files = benchsupport::sampleJpegs();
     size_t i = 0, total = 0;
     for (auto _ : state) {
         std::string s = ReadFileToString(files[i++ % files.size()]);

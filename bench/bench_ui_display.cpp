@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -101,20 +103,15 @@ void BM_ShowNext_LoadFast(benchmark::State& state)
 
 void BM_Djpeg_Eighth(benchmark::State& state)
 {
-    std::vector<std::string> args{"djpeg", "-scale", "1/8", "-bmp", "-outfile", "/dev/null",
-                                  photoDir() + "/IMG_0001.jpg"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const std::vector<std::string> args{"djpeg", "-scale", "1/8", "-bmp", "-outfile", "/dev/null",
+                                        photoDir() + "/IMG_0001.jpg"};
     for (auto _ : state) {
-        pid_t pid;
-        if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv.data(), environ) != 0) {
+        int status = benchsupport::spawnAndWait(args);
+        if (status == -1) {
             state.SkipWithError("djpeg (libjpeg-turbo-progs) is not installed");
             return;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (status != 0) {
             state.SkipWithError("djpeg failed");
             return;
         }

@@ -1,0 +1,51 @@
+#pragma once
+// Shared by the benchmark programs: the sample files, and running a reference tool.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace benchsupport {
+
+// Every *.jpg of the samples folder, sorted; read once per program.
+inline const std::vector<std::string>& sampleJpegs()
+{
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(GLIMMET_SAMPLES_DIR, ec)) {
+            std::string ext = e.path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (e.is_regular_file() && ext == ".jpg") out.push_back(e.path().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return files;
+}
+
+// Starts args[0] (looked up on PATH) with args and waits for it. Returns its exit status,
+// -1 when it could not be started, -2 when it did not end normally. `usage` (optional)
+// receives the child's resource usage, for CPU-time comparisons.
+inline int spawnAndWait(std::vector<std::string> args, rusage* usage = nullptr)
+{
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    if (usage) *usage = ru;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+} // namespace benchsupport
