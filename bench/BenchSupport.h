@@ -2,11 +2,13 @@
 // Shared by the benchmark programs: the sample files, and running a reference tool.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <turbojpeg.h>
 #include <vector>
 
 extern char** environ;
@@ -46,6 +48,21 @@ inline int spawnAndWait(std::vector<std::string> args, rusage* usage = nullptr)
     wait4(pid, &status, 0, &ru);
     if (usage) *usage = ru;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// Encodes top-down RGB pixels (w x h) as a 4:2:0 JPEG of the given quality; empty on failure.
+inline std::string encodeRgbJpeg(const std::vector<uint8_t>& px, int w, int h, int quality)
+{
+    tjhandle tj = tjInitCompress();
+    if (!tj) return {};
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    std::string out;
+    if (tjCompress2(tj, px.data(), w, 0, h, TJPF_RGB, &buf, &size, TJSAMP_420, quality, 0) == 0)
+        out.assign(reinterpret_cast<char*>(buf), size);
+    tjFree(buf);
+    tjDestroy(tj);
+    return out;
 }
 
 } // namespace benchsupport

@@ -55,14 +55,7 @@ std::string encode(int w, int h, int quality)
                 px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)] =
                     static_cast<uint8_t>(std::min(v, 255));
             }
-    tjhandle tj = tjInitCompress();
-    unsigned char* buf = nullptr;
-    unsigned long size = 0;
-    tjCompress2(tj, px.data(), w, 0, h, TJPF_RGB, &buf, &size, TJSAMP_420, quality, 0);
-    std::string out(reinterpret_cast<char*>(buf), size);
-    tjFree(buf);
-    tjDestroy(tj);
-    return out;
+    return benchsupport::encodeRgbJpeg(px, w, h, quality);
 }
 
 void writeFile(const std::string& path, const std::string& bytes)

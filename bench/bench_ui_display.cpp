@@ -43,14 +43,7 @@ std::string encode(int w, int h, int quality, uint32_t seed)
                 const int v = (x * (c + 2) / 17 + y * (4 - c) / 13) % 256 + int(seed >> 28);
                 px[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint8_t(std::min(v, 255));
             }
-    tjhandle tj = tjInitCompress();
-    unsigned char* buf = nullptr;
-    unsigned long size = 0;
-    tjCompress2(tj, px.data(), w, 0, h, TJPF_RGB, &buf, &size, TJSAMP_420, quality, 0);
-    std::string out(reinterpret_cast<char*>(buf), size);
-    tjFree(buf);
-    tjDestroy(tj);
-    return out;
+    return benchsupport::encodeRgbJpeg(px, w, h, quality);
 }
 
 // A folder of camera-like files: EXIF with make, model, exposure and a 160 x 120 preview.
