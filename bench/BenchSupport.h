@@ -11,6 +11,8 @@
 #include <turbojpeg.h>
 #include <vector>
 
+#include "common/JobHost.h"
+
 extern char** environ;
 
 namespace benchsupport {
@@ -64,5 +66,25 @@ inline std::string encodeRgbJpeg(const std::vector<uint8_t>& px, int w, int h, i
     tjDestroy(tj);
     return out;
 }
+
+// A job host that shows nothing and answers No, for jobs run without a window.
+class SilentJobHost : public JobHost {
+public:
+    void setProcessCaption(const std::string&) override {}
+    void setStatus(const std::string&) override {}
+    void showProcess() override {}
+    void hideProcess() override {}
+    void doEvents() override {}
+    std::string stopFlag() const override { return flag_; }
+    void setStopFlag(const std::string& v) override { flag_ = v; }
+    MsgAnswer messageBox(const std::string&, const std::string&, MsgButtons buttons, MsgIcon) override
+    {
+        return buttons == MsgButtons::OK ? MsgAnswer::OK : MsgAnswer::No;
+    }
+    std::string confirm(const std::string&) override { return "N"; }
+
+private:
+    std::string flag_;
+};
 
 } // namespace benchsupport

@@ -6,6 +6,8 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "fileops/ui/CommentActions.h"
+#include "reports/ui/ReportActions.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -209,6 +211,8 @@ void frmMain::bindHandlers()
     connect(picDisplay_, &PictureBox::doubleClicked, this, &frmMain::OpenImage);
     connect(picDisplay_, &PictureBox::rightReleased, this, &frmMain::ShowProperties);
 
+    bindCommentActions(this);
+    bindReportActions(this);
     bindControlState(this);
 }
 

@@ -80,6 +80,11 @@ std::string CaptureTimeText(const CaptureMoment& m, bool time24Hour)
 
 std::string PanelDateText(const std::string& captureDate)
 {
+    return ReformatCaptureDate(captureDate, "ddd, mmm d, yyyy");
+}
+
+std::string ReformatCaptureDate(const std::string& captureDate, std::string_view pattern)
+{
     char mon[4] = {};
     int d = 0, y = 0, used = 0;
     if (std::sscanf(captureDate.c_str(), "%3s %d %d%n", mon, &d, &y, &used) != 3 ||
@@ -92,7 +97,7 @@ std::string PanelDateText(const std::string& captureDate)
     if (m.month == 0 || y < 100 || y > 9999 || !isValidDate(y, m.month, d)) return captureDate;
     m.year = y;
     m.day = d;
-    return formatDateTime(m, "ddd, mmm d, yyyy");
+    return formatDateTime(m, pattern);
 }
 
 std::string PanelTimeText(const std::string& captureTime, bool time24Hour)

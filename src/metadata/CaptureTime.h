@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Capture dates and times as the information record writes them ("Mar 7 1999",
 // "14:05:09" or "2:05:09 pm") and as the information panel re-reads them.
@@ -24,4 +25,6 @@ std::string CaptureTimeText(const CaptureMoment& m, bool time24Hour);  // "Hh:nn
 // The panel's first two lines: captureDate re-read and written "ddd, mmm d, yyyy", captureTime
 // re-read and written by the clock preference. A text that cannot be read is returned as it is.
 std::string PanelDateText(const std::string& captureDate);
+// captureDate re-read and written by a date pattern; returned as it is when unreadable.
+std::string ReformatCaptureDate(const std::string& captureDate, std::string_view pattern);
 std::string PanelTimeText(const std::string& captureTime, bool time24Hour);

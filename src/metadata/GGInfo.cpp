@@ -3,6 +3,7 @@
 #include "common/MappedFile.h"
 #include "common/cTraceLog.h"
 #include "metadata/APP12.h"
+#include "metadata/JpegComment.h"
 #include "metadata/PhotoCalc.h"
 
 #include <algorithm>
@@ -141,27 +142,17 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
 
     x = 18;
     if (logging()) logLine("Looking for comments...");
-    int r = 0;
-    for (; r <= 98; ++r)
-        if (info.Markers[r].code == 0xFE || info.Markers[r].code == 0) break;
-    if (r <= 98 && info.Markers[r].code == 0xFE) {
-        const SegmentRow& c = info.Markers[r];
-        if (logging()) logLine("Found existing comment block");
-        info.commentStart = c.position;
-        info.commentLength = c.length;
-        info.commentEnd = c.position + c.length + 1;
-        info.comment = bytesAt(bytes, int64_t{c.position} + 3, int64_t{c.length} - 2);
-    } else {
-        if (r == 0) {   // no segment at all: there is no place for a comment either
-            reportFailure({9, "Subscript out of range"}, x, messages);
-            return info;
-        }
-        if (logging()) logLine("Setting parameters for new comment block");
-        const SegmentRow& last = info.Markers[r - 1];
-        info.commentStart = last.position + 2 + last.length;
-        info.commentEnd = info.commentStart - 1;
-        info.commentLength = 0;
+    const CommentBlock c = FindCommentBlock(info.Markers, bytes);
+    if (c.start == 0) {   // no segment at all: there is no place for a comment either
+        reportFailure({9, "Subscript out of range"}, x, messages);
+        return info;
     }
+    if (logging())
+        logLine(c.length > 0 ? "Found existing comment block" : "Setting parameters for new comment block");
+    info.commentStart = c.start;
+    info.commentLength = c.length;
+    info.commentEnd = c.end;
+    info.comment = c.comment;
 
     x = 19;
     if (logging()) logLine("Calculating derived attributes");

@@ -141,6 +141,12 @@ bool WriteStringToFileNewDate(std::string_view data, const std::string& path, Us
     return writeFile(data, path, false, msg);
 }
 
+bool WriteFileContent(std::string_view data, const std::string& path, bool keepTimes,
+                      UserMessage* msg)
+{
+    return writeFile(data, path, keepTimes, msg);
+}
+
 int32_t WordFromBytes(std::string_view s, UserMessage* msg)
 {
     if (s.empty()) {

@@ -34,6 +34,9 @@ bool WriteStringToFile(std::string_view data, const std::string& path, UserMessa
 // The same, but the file always gets the current time.
 bool WriteStringToFileNewDate(std::string_view data, const std::string& path,
                               UserMessage* msg = nullptr);
+// The same with the keep-the-times choice passed in by the caller.
+bool WriteFileContent(std::string_view data, const std::string& path, bool keepTimes,
+                      UserMessage* msg = nullptr);
 
 // 256 x first byte + last byte (so one byte b gives 257 x b). Empty: 0 and msg
 // (title "5", text "Invalid procedure call or argument").

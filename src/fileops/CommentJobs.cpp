@@ -1,0 +1,142 @@
+#include "fileops/CommentJobs.h"
+
+#include "common/FileFunctions.h"
+#include "common/JobHost.h"
+#include "metadata/JpegComment.h"
+
+namespace {
+
+// The file and the place of its comment, read once so that the positions checked are the
+// positions of the bytes that get spliced.
+struct LoadedFile {
+    std::string bytes;
+    CommentBlock block;
+    bool usable = false;   // read, and the comment positions fit the bytes
+};
+
+LoadedFile load(const std::string& path)
+{
+    LoadedFile f;
+    f.bytes = ReadFileToString(path);
+    if (f.bytes.empty()) return f;
+    f.block = FindCommentBlock(AsBytes(f.bytes));
+    f.usable = CommentBlockFits(f.block, AsBytes(f.bytes));
+    return f;
+}
+
+const UserMessage kCantInsert{"Comment Error", "Can't insert a comment into this file"};
+const UserMessage kNoComment{"Comment Error", "Can't find any comment to remove!"};
+const UserMessage kTooLong{"Comment", "Comment is too long to add to image file.  Shorten comment and retry"};
+
+CommentResult failed(UserMessage why)
+{
+    CommentResult r;
+    r.error = std::move(why);
+    return r;
+}
+
+// A file that could not be read or whose comment positions do not fit its bytes.
+UserMessage unusable(const LoadedFile& f)
+{
+    return f.bytes.empty() ? UserMessage{"Comment Error", "The file could not be read"} : kCantInsert;
+}
+
+bool write(JobHost& host, const std::string& content, const std::string& path, bool quiet,
+           const CommentOptions& options, UserMessage& error)
+{
+    if (WriteFileContent(content, path, options.keepFileDate, &error)) return true;
+    if (!quiet) host.showMessage(error, MsgIcon::Critical);
+    return false;
+}
+
+} // namespace
+
+CommentResult AddComment(JobHost& host, const std::string& path, const std::string& boxText,
+                         bool quiet, bool append, const CommentOptions& options)
+{
+    LoadedFile f = load(path);
+    if (!f.usable) {
+        if (!quiet) host.messageBox(kCantInsert.title, kCantInsert.text, MsgButtons::OK, MsgIcon::Exclamation);
+        return failed(unusable(f));
+    }
+    if (f.block.length > 0 && !quiet && !append &&
+        !host.askYesNo("Add comment",
+                       "This file already has a comment.\r\nDo you want to replace it?\r\n\r\n"
+                       "Note: The original file will be replaced.",
+                       MsgIcon::Question))
+        return failed({"Add comment", "The comment was not replaced"});
+
+    const std::string text = (append ? f.block.comment : std::string()) + boxText;
+    if (text.size() > kMaxCommentBytes) {
+        if (!quiet) host.messageBox(kTooLong.title, kTooLong.text, MsgButtons::OK, MsgIcon::Information);
+        return failed(kTooLong);
+    }
+    std::optional<std::string> content = SpliceComment(AsBytes(f.bytes), f.block, text);
+    if (!content) return failed(kCantInsert);
+    CommentResult r;
+    if (!write(host, *content, path, quiet, options, r.error)) return r;
+    r.ok = true;
+    if (!quiet) r.boxText = text;
+    return r;
+}
+
+CommentResult RemoveComment(JobHost& host, const std::string& path, bool quiet,
+                            const CommentOptions& options)
+{
+    LoadedFile f = load(path);
+    if (f.usable && f.block.length == 0 && !quiet) {
+        host.messageBox(kNoComment.title, kNoComment.text, MsgButtons::OK, MsgIcon::Exclamation);
+        return failed(kNoComment);
+    }
+    if (!f.usable) return failed(unusable(f));
+    std::optional<std::string> content = SpliceComment(AsBytes(f.bytes), f.block, std::nullopt);
+    if (!content) return failed(kCantInsert);
+    CommentResult r;
+    if (!write(host, *content, path, quiet, options, r.error)) return r;
+    r.ok = true;
+    r.boxText = std::string();
+    return r;
+}
+
+std::string MultipleCommentTitle(CommentMode mode)
+{
+    switch (mode) {
+    case CommentMode::Add: return "Add comments to file";
+    case CommentMode::Append: return "Append comments to file";
+    case CommentMode::Remove: return "Remove comments from file";
+    }
+    return {};
+}
+
+MultipleCommentResult MultipleCommentAdd(JobHost& host, const std::vector<std::string>& paths,
+                                         CommentMode mode, const std::string& boxText,
+                                         const CommentOptions& options)
+{
+    MultipleCommentResult result;
+    if (paths.empty()) return result;
+    const char* verb = mode == CommentMode::Add      ? "Adding"
+                       : mode == CommentMode::Append ? "Appending"
+                                                     : "Removing";
+    {
+        JobProgress progress(host, JobStyle{}, "");
+        for (const std::string& path : paths) {
+            progress.status(std::string(verb) + " comment:\r\n" + fileNamePart(path));
+            const CommentResult r =
+                mode == CommentMode::Remove
+                    ? RemoveComment(host, path, true, options)
+                    : AddComment(host, path, boxText, true, mode == CommentMode::Append, options);
+            if (r.ok) {
+                ++result.done;
+            } else {
+                result.failed.push_back(path);
+                result.reasons.push_back(r.error);
+            }
+        }
+    }
+    if (!result.failed.empty())
+        host.messageBox("Warning!",
+                        "In at least one instance, this operation failed.  "
+                        "Click reload to update the currently displayed comment.",
+                        MsgButtons::OK, MsgIcon::Information);
+    return result;
+}
