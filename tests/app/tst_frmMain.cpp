@@ -1,12 +1,22 @@
 // The main window's menus, shortcut keys and controls as the user sees them.
 #include "app/frmAbout.h"
+#include "app/AppGlobals.h"
 #include "app/frmMain.h"
+#include "fileops/ui/CommentActions.h"
+#include "metadata/JpegBuilder.h"
+#include "metadata/JpegComment.h"
+#include "reports/ui/ReportActions.h"
 #include "settings/ControlState.h"
 #include "support/QtTestHome.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QRadioButton>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,10 +98,44 @@ const QSet<QString> kWorkingItems = {
     "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
+    "mnuAddCommentCurrent", "mnuAddCommentMultiple", "mnuRemoveCommentCurrent",
+    "mnuRemoveCommentMultiple", "mnuAppendCommentCurrent", "mnuAppendCommentMultiple",
+    "mnuInfoReportFiles", "mnuInfoReportDirs", "mnuMergeInfoReports",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
     "CmdLast", "cmdView", "cmdSetCustomOptions",
+    "cmdAddComment", "cmdAppendComment", "cmdRemoveComment", "cmdMultipleCommentAdd",
+    "cmdMultipleCommentAppend", "cmdMultipleCommentRemove", "cmdImageInfoReport",
+    "cmdMultipleDirectoryImageInfo",
+};
+
+std::string fileComment(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "(unreadable)";
+    const QByteArray b = f.readAll();
+    return FindCommentBlock(AsBytes(std::string_view(b.constData(), size_t(b.size())))).comment;
+}
+
+// Answers every message box the jobs show with its default button, noting title and text.
+class BoxCloser {
+public:
+    BoxCloser()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen << box->windowTitle() + "|" + box->text();
+                box->done(box->buttons().contains(box->button(QMessageBox::Yes)) ? QMessageBox::Yes
+                                                                                : QMessageBox::Ok);
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList seen;
+
+private:
+    QTimer timer_;
 };
 
 } // namespace
@@ -199,6 +243,48 @@ private slots:
         QVERIFY2(QRegularExpression(R"(^Use "/[A-Z][a-z]{2} \d\d, \d{4}/" as sub-directory\?$)")
                      .match(caption).hasMatch(),
                  qPrintable(caption));
+    }
+
+    void commentAndReportButtonsRunTheirJobs()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.jpg"), b = dir.filePath("b.jpg");
+        for (const QString& p : {a, b}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const std::string bytes = JpegBuilder().soi().jfif().image(16, 8).str();
+            f.write(bytes.data(), qint64(bytes.size()));
+        }
+        frmMain w;
+        App().CurrentImageName = a;
+        auto* box = w.findChild<QPlainTextEdit*>("txtComments");
+        box->setPlainText("line one\nline two");
+        w.findChild<QPushButton*>("cmdAddComment")->click();   // no comment yet: no question
+        QCOMPARE(fileComment(a), std::string("line one\r\nline two"));
+        box->setPlainText(" and more");
+        w.actions().action("mnuAppendCommentCurrent")->trigger();
+        QCOMPARE(box->toPlainText(), QString("line one\nline two and more"));
+
+        setCommentFileChooser([&](QWidget*, const QString& title) {
+            return title == "Add comments to file" ? QStringList{a, b} : QStringList{};
+        });
+        BoxCloser closer;
+        w.findChild<QPushButton*>("cmdMultipleCommentAdd")->click();   // replaces without asking
+        QCOMPARE(fileComment(a), std::string(" and more"));
+        QCOMPARE(fileComment(b), std::string(" and more"));
+        w.findChild<QPushButton*>("cmdRemoveComment")->click();
+        QCOMPARE(fileComment(a), std::string());
+        QCOMPARE(box->toPlainText(), QString());
+        QCOMPARE(closer.seen, QStringList());
+
+        setReportChoosers({[&](QWidget*, const QString&) { return QStringList{a, b}; }, {}});
+        w.findChild<QPushButton*>("cmdImageInfoReport")->click();
+        QCOMPARE(closer.seen, QStringList{"Glimmet|Image information report saved as: \r\n" +
+                                          dir.filePath("imageinf.txt")});
+        QVERIFY(QFile::exists(dir.filePath("imageinf.txt")));
+        setCommentFileChooser({});
+        setReportChoosers({});
+        App().CurrentImageName.clear();
     }
 
     void sixTabsInOrder()

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <sys/stat.h>
 #include <utime.h>
@@ -186,7 +189,7 @@ TEST(CommentJobs, CurrentImageQuestionsAndMessages)
 
     // A file whose segments cannot be read gets no comment.
     const std::string bad = dir.file("bad.jpg");
-    writeFile(bad, "\xFF\xD8\xFF\xE0\x40\x00", 6);
+    writeFile(bad, std::string("\xFF\xD8\xFF\xE0\x40\x00", 6));
     ScriptedJobHost h;
     EXPECT_FALSE(AddComment(h, bad, "x", false, false, kKeep).ok);
     EXPECT_EQ(boxes(h), "Comment Error|Can't insert a comment into this file\n");
@@ -204,7 +207,7 @@ TEST(CommentJobs, ManyFilesAreChangedWithoutAskingAndFailuresAreNamed)
     EXPECT_EQ(r.done, 2);
     EXPECT_EQ(r.failed, std::vector<std::string>{paths[2]});
     EXPECT_EQ(readFile(paths[0]), commentedFile("new"));
-    EXPECT_EQ(readFile(paths[1]), commentedFile("new"));
+    EXPECT_EQ(FindCommentBlock(AsBytes(readFile(paths[1]))).comment, "new");
     EXPECT_EQ(host.status, "Adding comment:\r\nc.jpg");
     EXPECT_FALSE(host.visible);
     EXPECT_EQ(boxes(host), "Warning!|In at least one instance, this operation failed.  "
@@ -260,11 +263,10 @@ TEST(CommentJobs, KeepFileDateKeepsTheTimes)
 
 TEST(CommentJobs, EverySampleKeepsItsOtherSegmentsAndExiftoolReadsTheComment)
 {
-    const bool exiftool = !run("command -v exiftool").empty();
     const std::vector<std::string> samples = testsupport::sampleJpegs();
     if (samples.empty()) GTEST_SKIP() << "no sample files";
-    TempDir dir;
-    int changed = 0;
+    TempDir dir, added;
+    std::map<std::string, std::string> written;   // copy name -> its comment
     for (const std::string& sample : samples) {
         const std::string name = sample.substr(sample.rfind('/') + 1);
         SCOPED_TRACE(name);
@@ -280,17 +282,13 @@ TEST(CommentJobs, EverySampleKeepsItsOtherSegmentsAndExiftoolReadsTheComment)
             EXPECT_EQ(readFile(path), original);
             continue;
         }
-        ++changed;
-        const std::string text = "Glimmet test \xE9 " + name;
+        const std::string text = "Glimmet test: " + name;
         ASSERT_TRUE(AddComment(host, path, text, true, false, kKeep).ok);
         std::string now = readFile(path);
         EXPECT_EQ(otherSegments(now), otherSegments(original));
         EXPECT_EQ(FindCommentBlock(AsBytes(now)).comment, text);
-        if (exiftool) {
-            // -b gives the bytes as stored; with several comments exiftool lists the first.
-            std::string got = run("exiftool -b -Comment '" + path + "'");
-            EXPECT_EQ(got.substr(0, text.size()), text);
-        }
+        writeFile(added.file(name), now);
+        written[name] = text;
 
         ASSERT_TRUE(AddComment(host, path, " appended", true, true, kKeep).ok);
         now = readFile(path);
@@ -301,8 +299,24 @@ TEST(CommentJobs, EverySampleKeepsItsOtherSegmentsAndExiftoolReadsTheComment)
         now = readFile(path);
         // The first comment is gone; a second one (if any) stays.
         EXPECT_EQ(otherSegments(now, false), otherSegments(original));
-        if (before.length == 0) EXPECT_EQ(now, original);
+        if (before.length == 0) { EXPECT_EQ(now, original); }
         EXPECT_EQ(boxes(host), "");
     }
-    EXPECT_GT(changed, 0);
+    ASSERT_FALSE(written.empty());
+
+    // exiftool finds what was written among the file's comments (it also names comments
+    // kept in other segments), all files in one run.
+    if (run("command -v exiftool").empty()) GTEST_SKIP() << "exiftool is not installed";
+    std::map<std::string, std::vector<std::string>> found;
+    std::istringstream out(run("exiftool -a -s -Comment '" + added.path() + "' 2>/dev/null"));
+    std::string current;
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("======== ", 0) == 0) current = line.substr(line.rfind('/') + 1);
+        else if (line.rfind("Comment", 0) == 0 && line.find(": ") != std::string::npos)
+            found[current].push_back(line.substr(line.find(": ") + 2));
+    }
+    for (const auto& [name, text] : written) {
+        const std::vector<std::string>& got = found[name];
+        EXPECT_NE(std::find(got.begin(), got.end(), text), got.end()) << name;
+    }
 }

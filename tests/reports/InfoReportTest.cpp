@@ -213,20 +213,20 @@ TEST(InfoReport, DirectoriesJobNamesFailedFoldersAndMerges)
     ReportOptions o = options();
     o.columns.chkImageName = true;
     ScriptedJobHost host;
-    host.answers = {MsgAnswer::Yes};
+    host.answers = {MsgAnswer::No};
     DirectoriesReport r = reportDirectories(host, dir.path(), o);
     EXPECT_EQ(r.written, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(r.failed, std::vector<std::string>{"three"});
-    EXPECT_TRUE(r.merged);
+    EXPECT_FALSE(r.merged);
     EXPECT_EQ(boxes(host), "Warning!|Image information report was not created successfully in:\r\n" +
-                               dir.file("three") + "\nMerge data files|Create merged data file?\n" +
-                               "Success|Merged info file stored as: \r\n" + dir.file(kMasterListName) + "\n");
-    // The folder without pictures gets no tab report; the header comes once per folder.
+                               dir.file("three") + "\nMerge data files|Create merged data file?\n");
+    // The folder without pictures gets no tab report.
     EXPECT_FALSE(fs::exists(dir.file("zempty/imageinf.txt")));
-    EXPECT_EQ(readFile(dir.file(kMasterListName)),
-              "Path\tName\r\n" + dir.path() + "one/\ta.jpg\r\nPath\tName\r\n" + dir.path() + "two/\tb.jpg\r\n");
+    EXPECT_EQ(readFile(dir.file("two/imageinf.txt")), "Path\tName\r\n" + dir.path() + "two/\tb.jpg\r\n");
+    EXPECT_FALSE(fs::exists(dir.file(kMasterListName)));
 }
 
+// The lines are copied as they are, so a tab report's header comes once per folder.
 TEST(InfoReport, MergeTakesTheReportsThatExistInFolderOrder)
 {
     TempDir dir;

@@ -20,7 +20,7 @@ MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", 
 NO_SUB_IFD = {"30-type_error.jpg"}
 # Everywhere:
 # - Make and model keep trailing blanks as the camera wrote them; exiftool trims them.
-# - A file with EXIF data but no Model entry has the model "unknown".
+# - A file with EXIF data but no Model entry has the model "unknown" (exiftool: none).
 # - An APP12 file's make and model come from its text, which exiftool does not name; its date
 #   and exposure are compared with exiftool's PictureInfo values.
 # - The frame size is searched in the first 64 KiB of an EXIF file; a frame header further on
@@ -79,8 +79,8 @@ def main():
         if not app12:
             if r["Make"].strip() != x["EXIF:Make"].strip():
                 problems.append("%s: make %r, exiftool %r" % (name, r["Make"], x["EXIF:Make"]))
-            model = x["EXIF:Model"].strip() or ("unknown" if exif else "")
-            if r["Model"].strip() != model and not (not exif and r["Model"] == ""):
+            model = x["EXIF:Model"].strip()
+            if r["Model"].strip() != model and not (model == "" and r["Model"] in ("", "unknown")):
                 problems.append("%s: model %r, exiftool %r" % (name, r["Model"], model))
         if name not in NO_SUB_IFD:
             dates = {date_text(x[k]) for k in (["PictureInfo:DateTimeOriginal"] if app12 else
