@@ -5,6 +5,7 @@
 #include "metadata/EXIFReader.h"
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
+#include "metadata/JpegComment.h"
 #include "metadata/JpegSegments.h"
 #include "settings/cPrefs.h"
 
@@ -72,11 +73,28 @@ void imageInformation(Bytes bytes)
     ShowCaptionInfoText(info);
 }
 
+// The comment splice: positions that fit give a file whose first comment is the new one
+// and whose size changed by exactly the difference; positions that do not fit give nothing.
+void commentSplice(Bytes bytes)
+{
+    const CommentBlock at = FindCommentBlock(bytes);
+    const std::string text(bytes.size() % 7, 'c');
+    auto added = SpliceComment(bytes, at, text);
+    auto removed = SpliceComment(bytes, at, std::nullopt);
+    if (added.has_value() != CommentBlockFits(at, bytes) || added.has_value() != removed.has_value())
+        std::abort();
+    if (!added) return;
+    const size_t old = at.length == 0 ? 0 : static_cast<size_t>(at.length) + 2;
+    if (added->size() != bytes.size() - old + text.size() + 4 || removed->size() != bytes.size() - old)
+        std::abort();
+}
+
 constexpr void (*kReaders[])(Bytes) = {
     scanMarkers,
     jpegDimensions,
     exifTable,
     imageInformation,
+    commentSplice,
 };
 
 char homeDir[] = "/tmp/glimmet-fuzz-XXXXXX";

@@ -10,6 +10,7 @@ namespace {
 // positions of the bytes that get spliced.
 struct LoadedFile {
     std::string bytes;
+    UserMessage readError;
     CommentBlock block;
     bool usable = false;   // read, and the comment positions fit the bytes
 };
@@ -17,7 +18,7 @@ struct LoadedFile {
 LoadedFile load(const std::string& path)
 {
     LoadedFile f;
-    f.bytes = ReadFileToString(path);
+    f.bytes = ReadFileToString(path, &f.readError);
     if (f.bytes.empty()) return f;
     f.block = FindCommentBlock(AsBytes(f.bytes));
     f.usable = CommentBlockFits(f.block, AsBytes(f.bytes));
@@ -38,7 +39,7 @@ CommentResult failed(UserMessage why)
 // A file that could not be read or whose comment positions do not fit its bytes.
 UserMessage unusable(const LoadedFile& f)
 {
-    return f.bytes.empty() ? UserMessage{"Comment Error", "The file could not be read"} : kCantInsert;
+    return f.bytes.empty() ? f.readError : kCantInsert;
 }
 
 bool write(JobHost& host, const std::string& content, const std::string& path, bool quiet,

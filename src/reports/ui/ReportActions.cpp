@@ -41,7 +41,7 @@ ReportOptions currentOptions()
     return o;
 }
 
-void reportChosenFiles(frmMain* w)
+void onReportFiles(frmMain* w)
 {
     QStringList files;
     if (choosers().files) {
@@ -68,7 +68,7 @@ QString chooseDirectory(frmMain* w, const std::string& instruction)
     return choosers().directory ? choosers().directory(w, text) : chooseDirectoryWithInstruction(w, text);
 }
 
-void reportDirectories(frmMain* w)
+void onReportDirectories(frmMain* w)
 {
     const QString dir = chooseDirectory(w, reportDirectoriesInstruction());
     if (dir.isEmpty()) return;
@@ -76,7 +76,7 @@ void reportDirectories(frmMain* w)
     reportDirectories(host, dir.toStdString(), currentOptions());
 }
 
-void mergeReports(frmMain* w)
+void onMergeReports(frmMain* w)
 {
     const QString dir = chooseDirectory(w, mergeReportsInstruction(kAppTitle));
     if (dir.isEmpty()) return;
@@ -116,9 +116,9 @@ void bindReportActions(frmMain* w)
         const char* item;
         void (*run)(frmMain*);
     };
-    for (const Binding& b : {Binding{"cmdImageInfoReport", "mnuInfoReportFiles", reportChosenFiles},
-                             Binding{"cmdMultipleDirectoryImageInfo", "mnuInfoReportDirs", reportDirectories},
-                             Binding{nullptr, "mnuMergeInfoReports", mergeReports}}) {
+    for (const Binding& b : {Binding{"cmdImageInfoReport", "mnuInfoReportFiles", onReportFiles},
+                             Binding{"cmdMultipleDirectoryImageInfo", "mnuInfoReportDirs", onReportDirectories},
+                             Binding{nullptr, "mnuMergeInfoReports", onMergeReports}}) {
         auto run = [w, f = b.run] { f(w); };
         w->actions().bind(b.item, w, run);
         if (!b.button) continue;
