@@ -52,6 +52,12 @@ inline int spawnAndWait(std::vector<std::string> args, rusage* usage = nullptr)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
+// User + system CPU seconds of a finished child, from spawnAndWait's `usage`.
+inline double cpuSeconds(const rusage& ru)
+{
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1e-6 * (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+}
+
 // Encodes top-down RGB pixels (w x h) as a 4:2:0 JPEG of the given quality; empty on failure.
 inline std::string encodeRgbJpeg(const std::vector<uint8_t>& px, int w, int h, int quality)
 {

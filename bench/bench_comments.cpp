@@ -107,7 +107,7 @@ void BM_JheadCl300(benchmark::State& state)
             state.SkipWithError("jhead failed");
             return;
         }
-        childCpu += ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1e-6 * (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+        childCpu += benchsupport::cpuSeconds(ru);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCopies);
     state.counters["jhead_cpu_ms"] = benchmark::Counter(1000 * childCpu / state.iterations());

@@ -81,7 +81,7 @@ void BM_ExiftoolTFast2_1000(benchmark::State& state)
             state.SkipWithError("exiftool failed");
             return;
         }
-        childCpu += ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1e-6 * (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+        childCpu += benchsupport::cpuSeconds(ru);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFiles);
     state.counters["exiftool_cpu_ms"] = benchmark::Counter(1000 * childCpu / state.iterations());

@@ -269,9 +269,10 @@ private slots:
             return title == "Add comments to file" ? QStringList{a, b} : QStringList{};
         });
         BoxCloser closer;
+        box->setPlainText("many");
         w.findChild<QPushButton*>("cmdMultipleCommentAdd")->click();   // replaces without asking
-        QCOMPARE(fileComment(a), std::string(" and more"));
-        QCOMPARE(fileComment(b), std::string(" and more"));
+        QCOMPARE(fileComment(a), std::string("many"));
+        QCOMPARE(fileComment(b), std::string("many"));
         w.findChild<QPushButton*>("cmdRemoveComment")->click();
         QCOMPARE(fileComment(a), std::string());
         QCOMPARE(box->toPlainText(), QString());

@@ -175,3 +175,32 @@ TEST_F(CliTest, HelpAndVersion)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("Glimmet ") + GLIMMET_VERSION + "\n");
 }
+
+TEST_F(CliTest, CommentAndReportCommands)
+{
+    writeJpeg(work_.file("a.jpg"), 16);
+    writeJpeg(work_.file("b.jpg"), 24);
+    std::filesystem::create_directory(work_.file("sub"));
+    writeJpeg(work_.file("sub/c.jpg"), 32);
+
+    // A missing file is named and makes the status 1; the others are changed.
+    const CliRun added = cliIn(work_.path(), homeOption() + " comment --add '=hi' a.jpg gone.jpg");
+    EXPECT_EQ(added.status, 1);
+    EXPECT_TRUE(has(added.err, work_.file("gone.jpg") + ": ")) << added.err;
+    EXPECT_TRUE(has(readFile(work_.file("a.jpg")), "\xFF\xFE"));
+    EXPECT_EQ(cliIn(work_.path(), homeOption() + " comment --add x --remove a.jpg").status, 2);
+
+    const CliRun report = cliIn(work_.path(), homeOption() + " --set chkComments=1 report --tab a.jpg b.jpg");
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(report.out, work_.file("imageinf.txt") + "\n");
+    // Name, date, time (the defaults) and the comment, which is no formula.
+    EXPECT_TRUE(has(readFile(work_.file("imageinf.txt")), "\ta.jpg\t\t\t'=hi\r\n"))
+        << readFile(work_.file("imageinf.txt"));
+    // The report goes beside the pictures, so they must share a folder.
+    EXPECT_EQ(cliIn(work_.path(), homeOption() + " report a.jpg sub/c.jpg").status, 2);
+
+    const CliRun merged = cliIn(work_.path(), homeOption() + " report --recursive --merge .");
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, work_.file("sub/imageinf.txt") + "\n" + work_.file("imageinf master list.txt") + "\n");
+    EXPECT_TRUE(has(readFile(work_.file("imageinf master list.txt")), "\tc.jpg"));
+}

@@ -35,8 +35,7 @@ ReportOptions currentOptions()
     o.info = InfoOptionsFromPrefs();
     o.cameras = CurrentCameraDatabase();
     o.programTitle = kAppTitle;
-    o.versionText = std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
-                    std::to_string(kVersionRevision);
+    o.versionText = ReportVersionText(GLIMMET_VERSION);
     o.generated = localNow();
     return o;
 }
