@@ -14,6 +14,7 @@ class QMimeData;
 class PictureBox;
 class cImageDisplay;
 class DropFrame;
+class MainEditMenu;
 
 // The main window: picture, navigation, information panel, the six job tabs and the menus.
 class frmMain : public QMainWindow {
@@ -25,6 +26,8 @@ public:
     MainActions& actions() { return *actions_; }
     // The picture, information panel and Image Properties window (DisplayImage.h).
     cImageDisplay& display() { return *display_; }
+    // The editing commands and the editor window (MainEditMenu.h).
+    MainEditMenu& editMenu() { return *editMenu_; }
 
     // Browsing the current directory.
     void ShowFirst();
@@ -85,6 +88,7 @@ private:
 
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<cImageDisplay> display_;
+    MainEditMenu* editMenu_ = nullptr;   // a child object
     MessageSink message_;
     OpenChooser chooseFiles_;
     PictureBox* picDisplay_ = nullptr;
