@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/ProgramVersion.h"
+
 // Program-wide state of the windows that lives for the whole run (owned by the program, not
 // by a window). The file lists themselves belong to the shared helpers.
 struct AppGlobals {
@@ -12,8 +14,3 @@ struct AppGlobals {
 
 AppGlobals& App();
 
-// The application title and the version parts the captions are built from.
-inline constexpr const char* kAppTitle = "Glimmet";
-inline constexpr int kVersionMajor = 3;
-inline constexpr int kVersionMinor = 3;
-inline constexpr int kVersionRevision = 5;
