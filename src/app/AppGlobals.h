@@ -1,8 +1,8 @@
 #pragma once
+#include "GlimmetVersion.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "common/ProgramVersion.h"
 
 // Program-wide state of the windows that lives for the whole run (owned by the program, not
 // by a window). The file lists themselves belong to the shared helpers.
@@ -14,3 +14,6 @@ struct AppGlobals {
 
 AppGlobals& App();
 
+// The application title; the version parts the captions are built from come from the
+// project version (GlimmetVersion.h).
+inline constexpr const char* kAppTitle = "Glimmet";

@@ -2,7 +2,8 @@
 
 #include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
-#include "common/ProgramVersion.h"
+#include "GlimmetVersion.h"
+#include "common/JobHost.h"
 #include "common/TextFunctions.h"
 
 #include <charconv>
@@ -148,9 +149,9 @@ std::string tableCreatedComments(const VBDateTime& now)
 {
     const std::string version = std::to_string(kVersionMajor) + "." +
                                 std::to_string(kVersionMinor) + std::to_string(kVersionRevision);
-    return std::string("<!-- Table created by ") + kAppTitle + " " + version + " on " +
+    return std::string("<!-- Table created by ") + kProgramTitle + " " + version + " on " +
            formatDateTime(now, "dddd, mmmm d, yyyy") + " at " +
-           formatDateTime(now, "h:nn:ss am/pm") + " -->\r\n" + "<!-- Get " + kAppTitle +
+           formatDateTime(now, "h:nn:ss am/pm") + " -->\r\n" + "<!-- Get " + kProgramTitle +
            " at " + kProgramHomePage + " -->\r\n";
 }
 
