@@ -101,10 +101,11 @@ const QSet<QString> kWorkingItems = {
     "mnuAddCommentCurrent", "mnuAddCommentMultiple", "mnuRemoveCommentCurrent",
     "mnuRemoveCommentMultiple", "mnuAppendCommentCurrent", "mnuAppendCommentMultiple",
     "mnuInfoReportFiles", "mnuInfoReportDirs", "mnuMergeInfoReports",
+    "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
-    "CmdLast", "cmdView", "cmdSetCustomOptions",
+    "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit",
     "cmdAddComment", "cmdAppendComment", "cmdRemoveComment", "cmdMultipleCommentAdd",
     "cmdMultipleCommentAppend", "cmdMultipleCommentRemove", "cmdImageInfoReport",
     "cmdMultipleDirectoryImageInfo",
