@@ -6,12 +6,12 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainEditMenu.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
 #include <cstring>
 
-#include <QDir>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -63,6 +63,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     bindHandlers();
     installDisplay();
+    editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();
     // The window keeps the size its controls need; it is not meant to be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -185,7 +186,7 @@ void frmMain::bindHandlers()
     a.bind("mnuHelpContents", this, &frmMain::ShowHelp);
     a.bind("mnuAbout", this, &frmMain::ShowAbout);
     a.bind("mnuSaveOptions", this, [this] {
-        if (const int err = saveSettings(QDir::currentPath().toStdString()))
+        if (const int err = saveSettings(browser_.folder()))
             showMessage(kAppTitle, QStringLiteral("Could not save the settings to %1:\n%2")
                                        .arg(QString::fromStdString(settingsFilePath()),
                                             QString::fromLocal8Bit(std::strerror(err))),
@@ -193,8 +194,7 @@ void frmMain::bindHandlers()
     });
     a.bind("mnuRestoreOptions", this, [this] {
         const RestoreResult r = restoreSettings();
-        if (!r.currentDirectory.empty())
-            QDir::setCurrent(QString::fromStdString(r.currentDirectory));
+        if (!r.currentDirectory.empty()) browser_.setFolder(r.currentDirectory);
         if (r.resetNotice)
             showMessage(QString::fromStdString(r.resetNotice->title),
                         QString::fromStdString(r.resetNotice->text), QMessageBox::Information);

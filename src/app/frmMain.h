@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/MainActions.h"
+#include "common/FolderBrowser.h"
 
 class QLabel;
 class QPushButton;
@@ -14,6 +15,7 @@ class QMimeData;
 class PictureBox;
 class cImageDisplay;
 class DropFrame;
+class MainEditMenu;
 
 // The main window: picture, navigation, information panel, the six job tabs and the menus.
 class frmMain : public QMainWindow {
@@ -25,8 +27,13 @@ public:
     MainActions& actions() { return *actions_; }
     // The picture, information panel and Image Properties window (DisplayImage.h).
     cImageDisplay& display() { return *display_; }
+    // The editing commands and the editor window (MainEditMenu.h).
+    MainEditMenu& editMenu() { return *editMenu_; }
 
-    // Browsing the current directory.
+    // The browsed folder and the position in it (never the process's working directory).
+    FolderBrowser& browser() { return browser_; }
+
+    // Browsing the folder.
     void ShowFirst();
     void ShowLast();
     void ShowPrevious(int step);
@@ -75,16 +82,17 @@ private:
     void buildTabs(QTabWidget* tabs);
     void bindHandlers();
     void bindButton(const char* name, std::function<void()> handler);
-    bool ensureListForCurrentDir();
-    void rereadDirectory();
+    void navigate(FolderBrowser::Move move, int step, const char* errorTitle);
     void setCurrentName(const QString& text);
     void ViewImage();
     void OpenInFileManager();
     void ShowHelp();
     void ShowAbout();
 
+    FolderBrowser browser_;
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<cImageDisplay> display_;
+    MainEditMenu* editMenu_ = nullptr;   // a child object
     MessageSink message_;
     OpenChooser chooseFiles_;
     PictureBox* picDisplay_ = nullptr;
