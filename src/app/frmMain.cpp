@@ -6,6 +6,7 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainOptions.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -211,6 +212,7 @@ void frmMain::bindHandlers()
     connect(picDisplay_, &PictureBox::rightReleased, this, &frmMain::ShowProperties);
 
     bindControlState(this);
+    bindOptionsWindow(this);
 }
 
 void frmMain::subRefreshCaption()
