@@ -7,6 +7,7 @@
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
 #include "app/MainEditMenu.h"
+#include "app/MainOptions.h"
 #include "fileops/ui/CommentActions.h"
 #include "reports/ui/ReportActions.h"
 #include "settings/ControlState.h"
@@ -217,6 +218,7 @@ void frmMain::bindHandlers()
     bindCommentActions(this);
     bindReportActions(this);
     bindControlState(this);
+    bindOptionsWindow(this);
 }
 
 void frmMain::subRefreshCaption()

@@ -2,7 +2,6 @@
 
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
-#include "common/MappedFile.h"
 #include "metadata/CameraDatabase.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/GGInfo.h"
@@ -53,12 +52,6 @@ private:
     bool first_ = true;
 };
 
-ImageInfo readInfo(const std::string& path, const ReportOptions& o, const CameraDatabase& cameras)
-{
-    MappedFile file(path);
-    if (!file.ok()) return {};
-    return GGInfoFromBytes(file.bytes(), o.info, cameras);
-}
 
 // The report file, written as it goes. Errors stick and are tested once at the end.
 class ReportFile {
@@ -99,9 +92,11 @@ bool hasImages(const std::vector<std::string>& selected)
 }
 
 // The loop both writers share: status, record, text, stop test.
+// Only the text report lists the EXIF entries (detail Full); building that listing is most
+// of a read.
 template <class Text>
 ReportOutcome writeImages(JobHost& host, ReportFile& out, const std::vector<std::string>& selected,
-                          const ReportOptions& o, Text text)
+                          const ReportOptions& o, EXIFDetail detail, Text text)
 {
     std::shared_ptr<const CameraDatabase> cameras = o.cameras ? o.cameras : CurrentCameraDatabase();
     const std::string& dir = selected[0];
@@ -114,7 +109,7 @@ ReportOutcome writeImages(JobHost& host, ReportFile& out, const std::vector<std:
         ++i;
         const std::string path = dir + selected[k];
         progress.status("Analyzing: " + std::to_string(i) + "/" + std::to_string(n) + kCrLf + path);
-        out.write(text(readInfo(path, o, *cameras), dir, selected[k]));
+        out.write(text(GGInfo(path, o.info, *cameras, nullptr, detail), dir, selected[k]));
         if (!out.ok()) return ReportOutcome::Failed;
         if (progress.stopRequested()) return ReportOutcome::Stopped;
     }
@@ -281,7 +276,7 @@ ReportOutcome writeTabReport(JobHost& host, const std::vector<std::string>& sele
     const std::string header = TabReportHeader(o.columns);
     if (header.empty()) return ReportOutcome::Failed;   // nothing ticked: an empty report stays
     out.write(header);
-    ReportOutcome r = writeImages(host, out, selected, o,
+    ReportOutcome r = writeImages(host, out, selected, o, EXIFDetail::Values,
                                   [&o](const ImageInfo& i, const std::string& dir, const std::string& name) {
                                       return TabReportLine(i, dir, name, o);
                                   });
@@ -297,7 +292,7 @@ ReportOutcome writeTextReport(JobHost& host, const std::vector<std::string>& sel
     out.write(TextReportHeading(selected[0], o));
     if (!out.ok()) return ReportOutcome::Failed;
     ReportOutcome r = hasImages(selected)
-                          ? writeImages(host, out, selected, o,
+                          ? writeImages(host, out, selected, o, EXIFDetail::Full,
                                         [&o](const ImageInfo& i, const std::string&, const std::string& name) {
                                             return TextReportBlock(i, name, o);
                                         })

@@ -102,10 +102,11 @@ const QSet<QString> kWorkingItems = {
     "mnuRemoveCommentMultiple", "mnuAppendCommentCurrent", "mnuAppendCommentMultiple",
     "mnuInfoReportFiles", "mnuInfoReportDirs", "mnuMergeInfoReports",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
+    "mnuMoreOptions", "mnuBatchProcessingSettings",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
-    "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit",
+    "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
     "cmdAddComment", "cmdAppendComment", "cmdRemoveComment", "cmdMultipleCommentAdd",
     "cmdMultipleCommentAppend", "cmdMultipleCommentRemove", "cmdImageInfoReport",
     "cmdMultipleDirectoryImageInfo",
