@@ -25,7 +25,8 @@ NO_SUB_IFD = {"30-type_error.jpg"}
 #   and exposure are compared with exiftool's PictureInfo values.
 # - The frame size is searched in the first 64 KiB of an EXIF file; a frame header further on
 #   leaves the dimensions 0x0.
-# - When a file holds DateTimeOriginal and DateTimeDigitized, either may be the capture date.
+# - The capture date is DateTimeOriginal; DateTimeDigitized stands in when it is missing or
+#   unreadable.
 
 
 def exiftool(samples):
@@ -83,11 +84,12 @@ def main():
             if r["Model"].strip() != model and not (model == "" and r["Model"] in ("", "unknown")):
                 problems.append("%s: model %r, exiftool %r" % (name, r["Model"], model))
         if name not in NO_SUB_IFD:
-            dates = {date_text(x[k]) for k in (["PictureInfo:DateTimeOriginal"] if app12 else
-                                                ["EXIF:DateTimeOriginal", "EXIF:CreateDate"])}
-            dates.discard(None)
-            if dates and r["Date"] not in dates:
-                problems.append("%s: date %r, exiftool %r" % (name, r["Date"], sorted(dates)))
+            if app12:
+                date = date_text(x["PictureInfo:DateTimeOriginal"])
+            else:
+                date = date_text(x["EXIF:DateTimeOriginal"]) or date_text(x["EXIF:CreateDate"])
+            if date and r["Date"] != date:
+                problems.append("%s: date %r, exiftool %r" % (name, r["Date"], date))
             exposure = x["PictureInfo:ExposureTime" if app12 else "EXIF:ExposureTime"]
             if exposure:
                 try:
