@@ -8,6 +8,7 @@
 #include "app/MainControls.h"
 #include "app/MainEditMenu.h"
 #include "app/MainOptions.h"
+#include "app/MainWebPage.h"
 #include "fileops/ui/CommentActions.h"
 #include "reports/ui/ReportActions.h"
 #include "settings/ControlState.h"
@@ -219,6 +220,7 @@ void frmMain::bindHandlers()
     bindReportActions(this);
     bindControlState(this);
     bindOptionsWindow(this);
+    bindWebPageMenu(this);
 }
 
 void frmMain::subRefreshCaption()

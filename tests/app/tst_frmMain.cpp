@@ -102,7 +102,7 @@ const QSet<QString> kWorkingItems = {
     "mnuRemoveCommentMultiple", "mnuAppendCommentCurrent", "mnuAppendCommentMultiple",
     "mnuInfoReportFiles", "mnuInfoReportDirs", "mnuMergeInfoReports",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
-    "mnuMoreOptions", "mnuBatchProcessingSettings",
+    "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
