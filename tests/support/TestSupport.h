@@ -10,6 +10,15 @@ std::vector<std::string> sampleJpegs();    // full paths of every *.jpg there, s
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// glimmet-cli run as the program it is, with `args` (quoted where needed) after its name,
+// input from /dev/null. Skips the test when it is not built.
+struct CliRun {
+    int status = -1;   // the exit status, -1 when it did not exit normally
+    std::string out, err;
+};
+bool cliBuilt();
+CliRun runCli(const std::string& args);
+
 // A fresh folder under the test's temporary GLIMMET_HOME, removed with everything in it.
 class TempDir {
 public:
