@@ -20,8 +20,7 @@ std::vector<uint8_t> decoded(const std::string& path)
     cJPG jpg;
     jpg.setFileName(path);
     if (!jpg.Load(cJPG::kReadWhole)) return {};
-    const cDIBSection& pic = jpg.Picture();
-    return {pic.DIBSectionBitsPtr(), pic.DIBSectionBitsPtr() + pic.ImageSize()};
+    return imagetest::pixelBytes(jpg.Picture());
 }
 
 class BadPixelsCli : public ::testing::Test {

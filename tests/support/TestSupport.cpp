@@ -49,11 +49,12 @@ void writeFile(const std::string& path, const std::string& bytes)
 
 bool cliBuilt() { return ::access((std::string(GLIMMET_BIN_DIR) + "/glimmet-cli").c_str(), X_OK) == 0; }
 
-CliRun runCli(const std::string& args)
+CliRun runCli(const std::string& args, const std::string& workDir, const std::string& env)
 {
     TempDir scratch;
     const std::string errFile = scratch.file("stderr");
-    const std::string cmd = std::string(GLIMMET_BIN_DIR) + "/glimmet-cli " + args + " </dev/null 2>'" +
+    const std::string cmd = (workDir.empty() ? std::string() : "cd '" + workDir + "' && ") + env +
+                            std::string(GLIMMET_BIN_DIR) + "/glimmet-cli " + args + " </dev/null 2>'" +
                             errFile + "'";
     CliRun r;
     FILE* p = ::popen(cmd.c_str(), "r");

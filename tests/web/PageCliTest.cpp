@@ -12,23 +12,11 @@
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
+using testsupport::CliRun;
 
 CliRun cli(const std::string& home, const std::string& args)
 {
-    const std::string cmd = "GLIMMET_HOME='" + home + "' " + std::string(GLIMMET_BIN_DIR) +
-                            "/glimmet-cli " + args + " 2>/dev/null </dev/null";
-    CliRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::runCli(args, {}, "GLIMMET_HOME='" + home + "' ");
 }
 
 } // namespace
