@@ -7,16 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-using testsupport::CliRun;
-
-CliRun cli(const std::string& home, const std::string& args)
+testsupport::CliRun cli(const std::string& home, const std::string& args)
 {
-    return testsupport::runCli(args, {}, "GLIMMET_HOME='" + home + "' ");
+    return testsupport::runCli("--home '" + home + "' " + args);
 }
 
 } // namespace
@@ -35,7 +32,7 @@ TEST(PageCli, WritesThePageOfAFolderWithThumbnails)
     ASSERT_EQ(std::system(("mkdir '" + dir.file("thumbdir") + "'").c_str()), 0);
     for (const char* name : {"a.jpg", "b.jpg"})
         ASSERT_EQ(JpegBuilder().soi().image(16, 12).save(dir.file("thumbdir/" + thumbnailFileName(name))), 0);
-    CliRun single = cli(home.path(), "page --title 'Two <I>pictures</I>' " + dir.path());
+    testsupport::CliRun single = cli(home.path(), "page --title 'Two <I>pictures</I>' " + dir.path());
     EXPECT_EQ(single.status, 0);
     EXPECT_EQ(single.out, dir.file("thumbs.htm") + "\n");
     const std::string page = testsupport::readFile(dir.file("thumbs.htm"));
@@ -43,7 +40,7 @@ TEST(PageCli, WritesThePageOfAFolderWithThumbnails)
     EXPECT_NE(page.find("<IMG NAME=\"1\" SRC=\"thumbdir/bThumb.jpg\" WIDTH=\"16\" HEIGHT=\"12\""),
               std::string::npos);
 
-    CliRun frames = cli(home.path(), "page --style=horizontal " + dir.path());
+    testsupport::CliRun frames = cli(home.path(), "page --style=horizontal " + dir.path());
     EXPECT_EQ(frames.status, 0);
     EXPECT_EQ(frames.out, dir.file("thumbs.htm") + "\n");
     EXPECT_NE(testsupport::readFile(dir.file("thumbsNavbar.htm")).find("<!--Table end-->"),
