@@ -7,6 +7,7 @@
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
 #include "app/MainEditMenu.h"
+#include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -215,6 +216,7 @@ void frmMain::bindHandlers()
 
     bindControlState(this);
     bindOptionsWindow(this);
+    bindFtpUpload(this);
 }
 
 void frmMain::subRefreshCaption()

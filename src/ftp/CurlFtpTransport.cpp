@@ -58,7 +58,10 @@ std::string buildUrl(const cFTP& ftp, const std::string& name, std::string& erro
 
 using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
-Easy session(const cFTP& ftp)
+// TLS: ALL when required; otherwise ALL too, unless the server was found to offer none,
+// then plain for the rest of the upload (what "try" would fall back to on every file, but
+// without a new connection per file).
+Easy session(const cFTP& ftp, bool plain)
 {
     static CurlGlobal global;
     Easy e(curl_easy_init(), curl_easy_cleanup);
@@ -68,7 +71,8 @@ Easy session(const cFTP& ftp)
     // The login goes only through these options: never into a URL or a log line.
     curl_easy_setopt(c, CURLOPT_USERNAME, ftp.username.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, ftp.password.c_str());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, ftp.requireTls ? CURLUSESSL_ALL : ftp.useTls ? CURLUSESSL_TRY : CURLUSESSL_NONE);
+    const bool tls = ftp.requireTls || (ftp.useTls && !plain);
+    curl_easy_setopt(c, CURLOPT_USE_SSL, tls ? CURLUSESSL_ALL : CURLUSESSL_NONE);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
@@ -102,19 +106,16 @@ int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t u
 // the control connection.
 class CurlFtpTransport : public FtpTransport {
     Easy easy_{nullptr, curl_easy_cleanup};
+    bool plain_ = false;
 
     CURL* handle(const cFTP& ftp)
     {
-        if (!easy_) easy_ = session(ftp);
+        if (!easy_) easy_ = session(ftp, plain_);
         return easy_.get();
     }
 
-public:
-    std::string prepare(const cFTP& ftp) override
+    std::string enterFolder(const cFTP& ftp, const std::string& url)
     {
-        std::string error;
-        const std::string url = buildUrl(ftp, "", error);
-        if (url.empty()) return error;
         CURL* c = handle(ftp);
         if (!c) return "cannot start a network session";
         char detail[CURL_ERROR_SIZE] = {};
@@ -124,7 +125,21 @@ public:
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
         const CURLcode rc = curl_easy_perform(c);
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+        if (rc == CURLE_USE_SSL_FAILED && !ftp.requireTls && ftp.useTls && !plain_) {
+            plain_ = true;
+            easy_.reset();
+            return enterFolder(ftp, url);
+        }
         return rc == CURLE_OK ? std::string() : describe(rc, detail);
+    }
+
+public:
+    std::string prepare(const cFTP& ftp) override
+    {
+        std::string error;
+        const std::string url = buildUrl(ftp, "", error);
+        if (url.empty()) return error;
+        return enterFolder(ftp, url);
     }
 
     std::string put(const cFTP& ftp, const std::string& localPath, const std::string& name,

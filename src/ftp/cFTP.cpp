@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <sys/stat.h>
@@ -124,26 +125,38 @@ std::string putOnWorker(FtpTransport& transport, const cFTP& ftp, const std::str
                         const std::function<void(const FtpProgress&)>& onProgress, uint64_t allBefore)
 {
     std::atomic<uint64_t> done{0}, total{0};
-    std::atomic<bool> stop{false}, finished{false};
+    std::atomic<bool> stop{false};
+    bool finished = false;
+    std::mutex m;
+    std::condition_variable cv;
     std::string error;
     std::thread worker([&] {
-        error = transport.put(ftp, local, name, [&](uint64_t d, uint64_t t) {
+        std::string e = transport.put(ftp, local, name, [&](uint64_t d, uint64_t t) {
             done = d;
             total = t;
             return !stop.load();
         });
+        std::lock_guard<std::mutex> lock(m);
+        error = std::move(e);
         finished = true;
+        cv.notify_one();
     });
-    while (!finished.load()) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m);
+            if (cv.wait_for(lock, std::chrono::milliseconds(30), [&] { return finished; })) break;
+        }
         host.doEvents();
         if (host.stopFlag() == "True") stop = true;
         progress.fileDone = done.load();
         if (total.load() > 0) progress.fileTotal = total.load();
         progress.allDone = allBefore + progress.fileDone;
         if (onProgress) onProgress(progress);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     worker.join();
+    progress.fileDone = done.load();
+    progress.allDone = allBefore + progress.fileDone;
+    if (onProgress) onProgress(progress);
     return error;
 }
 
