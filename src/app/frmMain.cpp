@@ -9,6 +9,7 @@
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -217,6 +218,7 @@ void frmMain::bindHandlers()
     bindControlState(this);
     bindOptionsWindow(this);
     bindFtpUpload(this);
+    bindToolsMenu(this);
 }
 
 void frmMain::subRefreshCaption()
