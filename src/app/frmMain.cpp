@@ -9,6 +9,7 @@
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainWebPage.h"
 #include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -219,6 +220,7 @@ void frmMain::bindHandlers()
     bindOptionsWindow(this);
     bindFtpUpload(this);
     bindToolsMenu(this);
+    bindWebPageMenu(this);
 }
 
 void frmMain::subRefreshCaption()
