@@ -7,10 +7,12 @@
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
 #include "app/MainEditMenu.h"
+#include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
 #include "app/MainWebPage.h"
 #include "fileops/ui/CommentActions.h"
 #include "reports/ui/ReportActions.h"
+#include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -220,6 +222,8 @@ void frmMain::bindHandlers()
     bindReportActions(this);
     bindControlState(this);
     bindOptionsWindow(this);
+    bindFtpUpload(this);
+    bindToolsMenu(this);
     bindWebPageMenu(this);
 }
 

@@ -103,6 +103,7 @@ const QSet<QString> kWorkingItems = {
     "mnuInfoReportFiles", "mnuInfoReportDirs", "mnuMergeInfoReports",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
+    "mnuUploadFTP", "mnuAddRemoveTools",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
