@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/DisplayImage.h"
 #include "app/DropTargets.h"
+#include "app/ElidedLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
@@ -51,20 +52,23 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(6, 6, 6, 6);
-    auto* left = new QWidget(central);
-    buildLeftSide(left);
-    row->addWidget(left, 0, Qt::AlignTop);
+    leftSide_ = new QWidget(central);
+    buildLeftSide(leftSide_);
+    row->addWidget(leftSide_, 1);
     SSTab1_ = new QTabWidget(central);
     SSTab1_->setObjectName("SSTab1");
     buildTabs(SSTab1_);
-    row->addWidget(SSTab1_, 1);
+    row->addWidget(SSTab1_, 0);
     setCentralWidget(central);
 
     bindHandlers();
     installDisplay();
+    installViewCommands();
     subRefreshCaption();
-    // The window keeps the size its controls need; it is not meant to be resized.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The tabs keep the width they were built with whatever a file puts into their labels;
+    // a larger window goes to the picture.
+    SSTab1_->setFixedWidth(SSTab1_->sizeHint().width());
+    resize(minimumSizeHint());
 }
 
 frmMain::~frmMain() = default;
@@ -77,7 +81,6 @@ void frmMain::buildLeftSide(QWidget* host)
     auto* top = new QHBoxLayout;
     picDisplay_ = new PictureBox(host);
     picDisplay_->setObjectName("picDisplay");
-    picDisplay_->setFixedSize(320, 240);
     picDisplay_->setAlignment(Qt::AlignCenter);
     picDisplay_->setAutoFillBackground(true);
     QPalette pal = picDisplay_->palette();
@@ -95,13 +98,12 @@ void frmMain::buildLeftSide(QWidget* host)
         "Mark/unmark currently displayed image.  Marked images can be included in a web page "
         "generated later.");
     top->addLayout(buttons);
-    col->addLayout(top);
+    col->addLayout(top, 1);
 
     auto* nameRow = new QHBoxLayout;
-    lblCurrentName_ = new QLabel(host);
+    lblCurrentName_ = new ElidedLabel(host);
     lblCurrentName_->setObjectName("lblCurrentName");
     lblCurrentName_->setAlignment(Qt::AlignCenter);
-    lblCurrentName_->setTextFormat(Qt::PlainText);
     nameRow->addWidget(lblCurrentName_, 1);
     imgChecked_ = new QLabel(host);
     imgChecked_->setObjectName("imgChecked");
@@ -141,19 +143,20 @@ void frmMain::buildLeftSide(QWidget* host)
 
     lblCommentFrame_ = new DropFrame(host);
     lblCommentFrame_->setObjectName("lblCommentFrame");
+    lblCommentFrame_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* info = new QHBoxLayout(lblCommentFrame_);
-    lblJPGinfo_ = new QLabel(lblCommentFrame_);
+    lblJPGinfo_ = new ElidedLabel(lblCommentFrame_);
     lblJPGinfo_->setObjectName("lblJPGinfo");
     lblJPGinfo_->setToolTip("Information about currently loaded image is displayed here");
-    lblJPGinfo2_ = new QLabel(lblCommentFrame_);
+    lblJPGinfo2_ = new ElidedLabel(lblCommentFrame_);
     lblJPGinfo2_->setObjectName("lblJPGinfo2");
-    for (QLabel* l : {lblJPGinfo_, lblJPGinfo2_}) {
-        l->setTextFormat(Qt::PlainText);
+    for (ElidedLabel* l : {lblJPGinfo_, lblJPGinfo2_}) {
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setMinimumHeight(200);
+        // Room for the longest column (23 lines), whatever the file holds.
+        l->setReservedLines(23);
         info->addWidget(l, 1);
     }
-    col->addWidget(lblCommentFrame_, 1);
+    col->addWidget(lblCommentFrame_, 0);
 }
 
 void frmMain::bindButton(const char* name, std::function<void()> handler)

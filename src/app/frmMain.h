@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class ElidedLabel;
 class QTabWidget;
 class QMimeData;
 class PictureBox;
@@ -63,19 +65,28 @@ public:
     void selectTab(int index);
     void refreshTransferSubDirCaption();
 
+    // The picture alone on the whole screen (F11; Esc leaves); browsing keys keep working.
+    void setPictureFullScreen(bool on);
+    bool pictureFullScreen() const { return pictureFullScreen_; }
+
 signals:
     void currentImageChanged(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void installDisplay();   // frmMainDisplay.cpp
+    void installViewCommands();   // frmMainView.cpp
     void buildLeftSide(QWidget* host);
     void buildTabs(QTabWidget* tabs);
     void bindHandlers();
     void bindButton(const char* name, std::function<void()> handler);
     bool ensureListForCurrentDir();
+    // Where ">" and "<" step from: the file last displayed, or the file that last failed to
+    // display after it, so that a damaged file never traps browsing.
+    QString browsePosition() const;
     void rereadDirectory();
     void setCurrentName(const QString& text);
     void ViewImage();
@@ -89,13 +100,19 @@ private:
     OpenChooser chooseFiles_;
     PictureBox* picDisplay_ = nullptr;
     DropFrame* lblCommentFrame_ = nullptr;
-    QLabel* lblCurrentName_ = nullptr;
-    QLabel* lblJPGinfo_ = nullptr;
-    QLabel* lblJPGinfo2_ = nullptr;
+    ElidedLabel* lblCurrentName_ = nullptr;
+    ElidedLabel* lblJPGinfo_ = nullptr;
+    ElidedLabel* lblJPGinfo2_ = nullptr;
+    QWidget* leftSide_ = nullptr;
     QLabel* imgChecked_ = nullptr;
     QLabel* imgGreen_ = nullptr;
     QLabel* imgRed_ = nullptr;
     QTabWidget* SSTab1_ = nullptr;
+    QAction* leaveFullScreen_ = nullptr;
+    QString failedPosition_;
+    bool pictureFullScreen_ = false;
+    QByteArray geometryBeforeFullScreen_;
+    std::vector<QPointer<QWidget>> hiddenForFullScreen_;
 };
 
 // The shutdown routine: frees the picture and the auxiliary windows, then ends the run.

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/DisplayImage.h"
 #include "app/DropTargets.h"
+#include "app/ElidedLabel.h"
 #include "app/MainActions.h"
 #include "app/frmAddToDatabase.h"
 #include "app/frmCustomSearchOptions.h"
@@ -36,7 +37,18 @@ void frmMain::installDisplay()
     display_->setCurrentImageNameStore(&App().CurrentImageName);
     display_->setMessageSink([this](const QString& title, const QString& text,
                                     QMessageBox::Icon icon) { showMessage(title, text, icon); });
-    connect(display_.get(), &cImageDisplay::pictureShown, this, &frmMain::currentImageChanged);
+    connect(display_.get(), &cImageDisplay::pictureShown, this, [this](const QString& path) {
+        failedPosition_.clear();
+        emit currentImageChanged(path);
+    });
+    // A file that cannot be shown still becomes the browsing position, with the display
+    // cleared, so the next step moves on past it.
+    connect(display_.get(), &cImageDisplay::pictureFailed, this, [this](const QString& path) {
+        failedPosition_ = path;
+        subRefreshCaption();
+        imgGreen_->hide();
+        imgRed_->hide();
+    });
 
     actions_->bind("mnuAddToDatabase", this, [this] {
         if (!App().CurrentImageName.isEmpty()) ShowAddToDatabase(this, App().CurrentImageName);

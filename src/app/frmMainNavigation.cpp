@@ -1,6 +1,7 @@
 // Browsing the current directory one image at a time, opening, dropping and handing over files.
 #include "app/AppGlobals.h"
 #include "app/DropTargets.h"
+#include "app/ElidedLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 
@@ -42,11 +43,11 @@ QString entryPath(size_t i)
 
 bool listEmpty() { return images().size() < 2 || images()[1].empty(); }
 
-// 1-based position of the displayed file in the list, or n + 1 when it is not there.
-size_t currentIndex()
+// 1-based position of `name` in the list, or n + 1 when it is not there.
+size_t indexOf(const QString& name)
 {
     const size_t n = images().size() - 1;
-    const std::string cur = App().CurrentImageName.toStdString();
+    const std::string cur = name.toStdString();
     for (size_t i = 1; i <= n; ++i)
         if (images()[0] + "/" + images()[i] == cur || images()[i] == cur)
             return i;
@@ -96,9 +97,9 @@ void frmMain::ShowNext(int step)
         ensureListForCurrentDir();
         for (int tries = 0; !listEmpty() && tries < kMaxRereads; ++tries) {
             const long n = static_cast<long>(images().size()) - 1;
-            const long i = static_cast<long>(currentIndex());
+            const long i = static_cast<long>(indexOf(browsePosition()));
             long s = step >= n ? 1 : step;
-            long target = App().CurrentImageName.isEmpty() ? s : s + i;
+            long target = browsePosition().isEmpty() ? s : s + i;
             if (target > n) target -= n;
             const QString path = entryPath(static_cast<size_t>(target));
             if (QFileInfo(path).isFile()) {
@@ -121,7 +122,7 @@ void frmMain::ShowPrevious(int step)
         ensureListForCurrentDir();
         for (int tries = 0; !listEmpty() && tries < kMaxRereads; ++tries) {
             const long n = static_cast<long>(images().size()) - 1;
-            const long i = static_cast<long>(currentIndex());
+            const long i = static_cast<long>(indexOf(browsePosition()));
             long s = step >= n ? 1 : step;
             long target = i - s;
             if (target < 1) target += n;
@@ -173,8 +174,14 @@ void frmMain::openChosenFile(const QString& path)
     subDisplayImage(fi.absoluteFilePath());
 }
 
+QString frmMain::browsePosition() const
+{
+    return failedPosition_.isEmpty() ? App().CurrentImageName : failedPosition_;
+}
+
 void frmMain::clearEverything()
 {
+    failedPosition_.clear();
     App().CurrentImageName.clear();
     images().assign(1, "");
     picDisplay_->clear();
@@ -241,7 +248,11 @@ void frmMain::ShowHelp()
         showMessage(kAppTitle, "The user guide was not found: " + guide, QMessageBox::Warning);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+        showMessage(kAppTitle,
+                    "No web browser could be started to show the user guide. Open it with any "
+                    "browser; it is here:\n" + guide,
+                    QMessageBox::Information);
 }
 
 void frmMain::ShowAbout()
