@@ -12,6 +12,7 @@
 #include "app/DisplayImage.h"
 #include "app/frmMain.h"
 #include "common/FileLists.h"
+#include "image/cJPG.h"
 #include "metadata/JpegBuilder.h"
 #include "settings/cPrefs.h"
 
@@ -147,10 +148,9 @@ void runDjpeg(benchmark::State& state, const std::string& scale)
     double childCpuMs = 0;
     for (auto _ : state) {
         rusage ru{};
-        int status = benchsupport::spawnAndWait(args, &ru);
+        const int status = benchsupport::spawnAndWait(args, &ru);
         childCpuMs += (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
                       (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
-        int status = benchsupport::spawnAndWait(args);
         if (status == -1) {
             state.SkipWithError("djpeg (libjpeg-turbo-progs) is not installed");
             return;

@@ -141,8 +141,9 @@ private slots:
         QCOMPARE(nameFor(":0.1"), nameFor(":0"));   // a screen of the same display
         QVERIFY(nameFor("otherhost:0") != nameFor(":0"));
         QVERIFY(!nameFor("../../x:0").contains("../"));
+        const QString onX = nameFor(":0");
         qputenv("WAYLAND_DISPLAY", "wayland-1");
-        QVERIFY(SingleInstance::serverName() != nameFor(":0"));
+        QVERIFY(SingleInstance::serverName() != onX);
         qputenv("GLIMMET_INSTANCE_NAME", forced);
         qputenv("WAYLAND_DISPLAY", wayland);
         qputenv("DISPLAY", x);
