@@ -58,7 +58,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     SSTab1_ = new QTabWidget(central);
     SSTab1_->setObjectName("SSTab1");
     buildTabs(SSTab1_);
-    row->addWidget(SSTab1_, 0);
+    row->addWidget(SSTab1_, 0, Qt::AlignTop);
     setCentralWidget(central);
 
     bindHandlers();
@@ -67,7 +67,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     subRefreshCaption();
     // The tabs keep the width they were built with whatever a file puts into their labels;
     // a larger window goes to the picture.
-    SSTab1_->setFixedWidth(SSTab1_->sizeHint().width());
+    SSTab1_->setFixedSize(SSTab1_->sizeHint().width(),
+                          std::max(SSTab1_->sizeHint().height(), leftSide_->minimumSizeHint().height()));
     resize(minimumSizeHint());
 }
 
@@ -88,7 +89,11 @@ void frmMain::buildLeftSide(QWidget* host)
     picDisplay_->setPalette(pal);
     top->addWidget(picDisplay_);
 
-    auto* buttons = new QVBoxLayout;
+    // The buttons beside the picture and everything under it are grouped, so the
+    // full-screen picture can put them away and bring them back as they were.
+    pictureButtons_ = new QWidget(host);
+    auto* buttons = new QVBoxLayout(pictureButtons_);
+    buttons->setContentsMargins(0, 0, 0, 0);
     for (auto [name, caption] : {std::pair{"cmd90", "+90"}, {"cmd270", "-90"}, {"cmdEdit", "Edit"},
                                  {"cmdView", "&View"}, {"cmdMark", "Mark"}})
         buttons->addWidget(makeButton(host, name, caption));
@@ -97,8 +102,12 @@ void frmMain::buildLeftSide(QWidget* host)
     host->findChild<QPushButton*>("cmdMark")->setToolTip(
         "Mark/unmark currently displayed image.  Marked images can be included in a web page "
         "generated later.");
-    top->addLayout(buttons);
+    top->addWidget(pictureButtons_);
     col->addLayout(top, 1);
+    belowPicture_ = new QWidget(host);
+    auto* below = new QVBoxLayout(belowPicture_);
+    below->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(belowPicture_);
 
     auto* nameRow = new QHBoxLayout;
     lblCurrentName_ = new ElidedLabel(host);
@@ -122,10 +131,11 @@ void frmMain::buildLeftSide(QWidget* host)
         l->hide();
         nameRow->addWidget(l);
     }
-    col->addLayout(nameRow);
+    below->addLayout(nameRow);
 
     auto* nav = new QHBoxLayout;
     nav->setSpacing(2);
+    nav->addStretch();
     struct NavButton { const char* name; const char* caption; const char* tip; };
     for (const NavButton& b : {
              NavButton{"CmdFirst", "|<", "Display first file in directory"},
@@ -139,7 +149,9 @@ void frmMain::buildLeftSide(QWidget* host)
         btn->setFixedWidth(44);
         nav->addWidget(btn);
     }
-    col->addLayout(nav);
+    // The buttons stay together in the middle however wide the window is.
+    nav->addStretch();
+    below->addLayout(nav);
 
     lblCommentFrame_ = new DropFrame(host);
     lblCommentFrame_->setObjectName("lblCommentFrame");
@@ -156,7 +168,7 @@ void frmMain::buildLeftSide(QWidget* host)
         l->setReservedLines(23);
         info->addWidget(l, 1);
     }
-    col->addWidget(lblCommentFrame_, 0);
+    below->addWidget(lblCommentFrame_, 0);
 }
 
 void frmMain::bindButton(const char* name, std::function<void()> handler)

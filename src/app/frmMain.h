@@ -104,6 +104,8 @@ private:
     ElidedLabel* lblJPGinfo_ = nullptr;
     ElidedLabel* lblJPGinfo2_ = nullptr;
     QWidget* leftSide_ = nullptr;
+    QWidget* pictureButtons_ = nullptr;
+    QWidget* belowPicture_ = nullptr;
     QLabel* imgChecked_ = nullptr;
     QLabel* imgGreen_ = nullptr;
     QLabel* imgRed_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -98,8 +99,8 @@ void frmMain::setPictureFullScreen(bool on)
         };
         hide(menuBar());
         hide(SSTab1_);
-        for (QWidget* w : leftSide_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (w != picDisplay_) hide(w);
+        hide(pictureButtons_);
+        hide(belowPicture_);
         centralWidget()->layout()->setContentsMargins(0, 0, 0, 0);
     } else {
         for (const QPointer<QWidget>& w : hiddenForFullScreen_)
@@ -111,6 +112,8 @@ void frmMain::setPictureFullScreen(bool on)
     actions_->action("mnuFullScreen")->setChecked(on);
     leaveFullScreen_->setEnabled(on);
     if (on) {
+        // Without a window manager (a screenshot under Xvfb) nobody else sizes the window.
+        if (screen()) setGeometry(screen()->geometry());
         showFullScreen();
     } else {
         showNormal();
