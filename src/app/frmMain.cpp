@@ -199,7 +199,7 @@ void frmMain::bindHandlers()
     a.bind("mnuHelpContents", this, &frmMain::ShowHelp);
     a.bind("mnuAbout", this, &frmMain::ShowAbout);
     a.bind("mnuSaveOptions", this, [this] {
-        if (const int err = saveSettings())
+        if (const int err = saveSettings(browser_.folder()))
             showMessage(kAppTitle, QStringLiteral("Could not save the settings to %1:\n%2")
                                        .arg(QString::fromStdString(settingsFilePath()),
                                             QString::fromLocal8Bit(std::strerror(err))),
@@ -207,6 +207,7 @@ void frmMain::bindHandlers()
     });
     a.bind("mnuRestoreOptions", this, [this] {
         const RestoreResult r = restoreSettings();
+        if (!r.currentDirectory.empty()) browser_.setFolder(r.currentDirectory);
         if (r.resetNotice)
             showMessage(QString::fromStdString(r.resetNotice->title),
                         QString::fromStdString(r.resetNotice->text), QMessageBox::Information);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/MainActions.h"
+#include "common/FolderBrowser.h"
 
 class QLabel;
 class QPushButton;
@@ -28,7 +29,10 @@ public:
     // The picture, information panel and Image Properties window (DisplayImage.h).
     cImageDisplay& display() { return *display_; }
 
-    // Browsing the current directory.
+    // The browsed folder and the position in it (never the process's working directory).
+    FolderBrowser& browser() { return browser_; }
+
+    // Browsing the folder.
     void ShowFirst();
     void ShowLast();
     void ShowPrevious(int step);
@@ -83,17 +87,14 @@ private:
     void buildTabs(QTabWidget* tabs);
     void bindHandlers();
     void bindButton(const char* name, std::function<void()> handler);
-    bool ensureListForCurrentDir();
-    // Where ">" and "<" step from: the file last displayed, or the file that last failed to
-    // display after it, so that a damaged file never traps browsing.
-    QString browsePosition() const;
-    void rereadDirectory();
+    void navigate(FolderBrowser::Move move, int step, const char* errorTitle);
     void setCurrentName(const QString& text);
     void ViewImage();
     void OpenInFileManager();
     void ShowHelp();
     void ShowAbout();
 
+    FolderBrowser browser_;
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<cImageDisplay> display_;
     MessageSink message_;
@@ -111,7 +112,6 @@ private:
     QLabel* imgRed_ = nullptr;
     QTabWidget* SSTab1_ = nullptr;
     QAction* leaveFullScreen_ = nullptr;
-    QString failedPosition_;
     bool pictureFullScreen_ = false;
     QByteArray geometryBeforeFullScreen_;
     std::vector<QPointer<QWidget>> hiddenForFullScreen_;

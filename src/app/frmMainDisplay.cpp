@@ -37,14 +37,15 @@ void frmMain::installDisplay()
     display_->setCurrentImageNameStore(&App().CurrentImageName);
     display_->setMessageSink([this](const QString& title, const QString& text,
                                     QMessageBox::Icon icon) { showMessage(title, text, icon); });
-    connect(display_.get(), &cImageDisplay::pictureShown, this, [this](const QString& path) {
-        failedPosition_.clear();
-        emit currentImageChanged(path);
-    });
-    // A file that cannot be shown still becomes the browsing position, with the display
-    // cleared, so the next step moves on past it.
+    display_->setFolderBrowser(&browser_);
+    // The position in the folder is the file on screen, or a file that could not be shown:
+    // the display is cleared and the next step moves on past it, so a damaged file never
+    // traps browsing.
+    connect(display_.get(), &cImageDisplay::pictureShown, this,
+            [this](const QString& path) { browser_.moveTo(path.toStdString()); });
+    connect(display_.get(), &cImageDisplay::pictureShown, this, &frmMain::currentImageChanged);
     connect(display_.get(), &cImageDisplay::pictureFailed, this, [this](const QString& path) {
-        failedPosition_ = path;
+        browser_.moveTo(path.toStdString());
         subRefreshCaption();
         imgGreen_->hide();
         imgRed_->hide();
