@@ -105,8 +105,8 @@ private slots:
             QVERIFY(writeFile(paths.last(), fileBytes(kinds[i])));
             if (kinds[i] == "unreadable") QVERIFY(QFile::setPermissions(paths.last(), {}));
         }
-        QDir::setCurrent(dir.path());
         Window win;
+        win.w.browser().setFolder(dir.path().toStdString());
 
         // Every step lands on the next file, whatever the one before was; a file that cannot
         // be shown says so once and is stepped over by the next press.
@@ -133,8 +133,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("cut.jpg");
         QVERIFY(writeFile(path, fileBytes("cut-exif")));
-        QDir::setCurrent(dir.path());
         Window win;
+        win.w.browser().setFolder(dir.path().toStdString());
         win.w.subDisplayImage(path);
         QCOMPARE(win.messages.size(), 1);
         QVERIFY2(!win.messages[0].contains("Reboot"), qPrintable(win.messages[0]));
@@ -216,8 +216,8 @@ private slots:
             paths << dir.filePath(QStringLiteral("k%1.jpg").arg(i, 2, 10, QChar('0')));
             QVERIFY(writeFile(paths.last(), goodJpeg()));
         }
-        QDir::setCurrent(dir.path());
         Window win;
+        win.w.browser().setFolder(dir.path().toStdString());
         win.w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&win.w));
         win.w.activateWindow();
@@ -250,8 +250,8 @@ private slots:
             paths << dir.filePath(QStringLiteral("s%1.jpg").arg(i));
             QVERIFY(writeFile(paths.last(), goodJpeg()));
         }
-        QDir::setCurrent(dir.path());
         Window win;
+        win.w.browser().setFolder(dir.path().toStdString());
         win.w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&win.w));
         win.w.activateWindow();
