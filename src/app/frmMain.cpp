@@ -7,6 +7,7 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainEditMenu.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -64,6 +65,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     bindHandlers();
     installDisplay();
     installViewCommands();
+    editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();
     // The tabs keep the width they were built with whatever a file puts into their labels;
     // a larger window goes to the picture.

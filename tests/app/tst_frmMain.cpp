@@ -94,10 +94,11 @@ const QSet<QString> kWorkingItems = {
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
     "mnuGoNext", "mnuGoPrevious", "mnuGoJumpNext", "mnuGoJumpPrevious", "mnuGoFirst", "mnuGoLast",
     "mnuFullScreen",
+    "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
-    "CmdLast", "cmdView", "cmdSetCustomOptions",
+    "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit",
 };
 
 } // namespace
