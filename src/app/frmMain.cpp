@@ -8,6 +8,7 @@
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
 #include "app/MainEditMenu.h"
+#include "app/MainOptions.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -228,6 +229,7 @@ void frmMain::bindHandlers()
     connect(picDisplay_, &PictureBox::rightReleased, this, &frmMain::ShowProperties);
 
     bindControlState(this);
+    bindOptionsWindow(this);
 }
 
 void frmMain::subRefreshCaption()
