@@ -95,7 +95,7 @@ const QSet<QString> kWorkingItems = {
     "mnuGoNext", "mnuGoPrevious", "mnuGoJumpNext", "mnuGoJumpPrevious", "mnuGoFirst", "mnuGoLast",
     "mnuFullScreen",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
-    "mnuMoreOptions", "mnuBatchProcessingSettings",
+    "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
