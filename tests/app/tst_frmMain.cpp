@@ -199,14 +199,15 @@ private slots:
         };
         QVERIFY(enabled("mnuFile"));
         QVERIFY(enabled("mnuGo"));
-        QVERIFY(!enabled("mnuComments"));
-        QVERIFY(!enabled("mnuAdd"));   // a submenu too
-        // Binding one item brings its menu (and the menu above it) to life.
-        w.actions().bind("mnuAddCommentCurrent", &w, [] {});
-        QVERIFY(enabled("mnuAdd"));
-        QVERIFY(enabled("mnuComments"));
-        w.actions().action("mnuAddCommentCurrent")->setEnabled(false);
-        QVERIFY(!enabled("mnuComments"));
+        QVERIFY(!enabled("mnuTransform"));
+        QVERIFY(!enabled("mnuFixFileDateMenu"));   // a submenu too
+        // Binding one item brings its menu to life.
+        w.actions().bind("mnuFixFileDate", &w, [] {});
+        QVERIFY(enabled("mnuFixFileDateMenu"));
+        w.actions().bind("mnuRotate90", &w, [] {});
+        QVERIFY(enabled("mnuTransform"));
+        w.actions().action("mnuRotate90")->setEnabled(false);
+        QVERIFY(!enabled("mnuTransform"));
     }
 
     void controlsCarryTheirNames_data()
