@@ -39,10 +39,12 @@ const Copies& copies()
 {
     static Copies c = [] {
         Copies c;
-        char tmpl[] = "/tmp/glimmet-bench-comments-XXXXXX";
-        if (!::mkdtemp(tmpl)) return c;
+        // GLIMMET_BENCH_DIR picks the file system (e.g. /dev/shm, where flushing costs nothing).
+        const char* base = std::getenv("GLIMMET_BENCH_DIR");
+        std::string tmpl = std::string(base ? base : "/tmp") + "/glimmet-bench-comments-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) return c;
         c.root = tmpl;
-        ::setenv("GLIMMET_HOME", tmpl, 1);
+        ::setenv("GLIMMET_HOME", tmpl.c_str(), 1);
         // The samples both programs can put a comment into.
         std::vector<std::string> usable;
         for (const std::string& s : benchsupport::sampleJpegs()) {
@@ -79,9 +81,12 @@ void BM_AddComment300(benchmark::State& state)
         return;
     }
     benchsupport::SilentJobHost host;
+    int round = 0;
     for (auto _ : state) {
+        // A new text every round, as jhead leaves a file alone when its comment is the same.
         MultipleCommentResult r = MultipleCommentAdd(host, c.ours, CommentMode::Add,
-                                                     "Holiday 2026, taken by the lake", CommentOptions{true});
+                                                     "Holiday 2026, taken by the lake #" + std::to_string(++round),
+                                                     CommentOptions{true});
         if (!r.failed.empty()) {
             state.SkipWithError("a comment could not be added");
             return;
@@ -98,10 +103,12 @@ void BM_JheadCl300(benchmark::State& state)
         state.SkipWithError("no sample both programs accept, or jhead is missing");
         return;
     }
-    std::vector<std::string> args = {"jhead", "-q", "-cl", "Holiday 2026, taken by the lake"};
+    std::vector<std::string> args = {"jhead", "-q", "-cl", ""};
     args.insert(args.end(), c.jhead.begin(), c.jhead.end());
     double childCpu = 0;
+    int round = 0;
     for (auto _ : state) {
+        args[3] = "Holiday 2026, taken by the lake #" + std::to_string(++round);
         rusage ru{};
         if (benchsupport::spawnAndWait(args, &ru) != 0) {
             state.SkipWithError("jhead failed");
