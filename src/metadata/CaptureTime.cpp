@@ -78,24 +78,24 @@ std::string CaptureTimeText(const CaptureMoment& m, bool time24Hour)
     return formatDateTime(m, time24Hour ? "Hh:nn:ss" : "h:nn:ss am/pm");
 }
 
-std::string PanelDateText(const std::string& captureDate)
+std::optional<CaptureMoment> ParseCaptureDate(const std::string& captureDate)
 {
     char mon[4] = {};
     int d = 0, y = 0, used = 0;
     if (std::sscanf(captureDate.c_str(), "%3s %d %d%n", mon, &d, &y, &used) != 3 ||
         used != static_cast<int>(captureDate.size()))
-        return captureDate;
+        return std::nullopt;
     CaptureMoment m;
     m.month = 0;
     for (int i = 0; i < 12; ++i)
         if (std::string(mon) == std::string(kMonthNames[i]).substr(0, 3)) m.month = i + 1;
-    if (m.month == 0 || y < 100 || y > 9999 || !isValidDate(y, m.month, d)) return captureDate;
+    if (m.month == 0 || y < 100 || y > 9999 || !isValidDate(y, m.month, d)) return std::nullopt;
     m.year = y;
     m.day = d;
-    return formatDateTime(m, "ddd, mmm d, yyyy");
+    return m;
 }
 
-std::string PanelTimeText(const std::string& captureTime, bool time24Hour)
+std::optional<CaptureMoment> ParseCaptureTime(const std::string& captureTime)
 {
     std::string t = captureTime;
     bool pm = false, am = false;
@@ -105,10 +105,22 @@ std::string PanelTimeText(const std::string& captureTime, bool time24Hour)
         t.resize(t.size() - 3);
     }
     auto m = ParseClockTime(t);
-    if (!m) return captureTime;
+    if (!m) return std::nullopt;
     if (am || pm) {
-        if (m->hour < 1 || m->hour > 12) return captureTime;
+        if (m->hour < 1 || m->hour > 12) return std::nullopt;
         m->hour = m->hour % 12 + (pm ? 12 : 0);
     }
-    return CaptureTimeText(*m, time24Hour);
+    return m;
+}
+
+std::string PanelDateText(const std::string& captureDate)
+{
+    auto m = ParseCaptureDate(captureDate);
+    return m ? formatDateTime(*m, "ddd, mmm d, yyyy") : captureDate;
+}
+
+std::string PanelTimeText(const std::string& captureTime, bool time24Hour)
+{
+    auto m = ParseCaptureTime(captureTime);
+    return m ? CaptureTimeText(*m, time24Hour) : captureTime;
 }

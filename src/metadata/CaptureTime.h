@@ -21,6 +21,11 @@ std::optional<CaptureMoment> ParseClockTime(const std::string& text);
 std::string CaptureDateText(const CaptureMoment& m);                   // "mmm d yyyy"
 std::string CaptureTimeText(const CaptureMoment& m, bool time24Hour);  // "Hh:nn:ss" / "h:nn:ss am/pm"
 
+// captureDate ("mmm d yyyy") and captureTime (either clock) read back; nothing when the
+// text is not a real date or clock time.
+std::optional<CaptureMoment> ParseCaptureDate(const std::string& captureDate);
+std::optional<CaptureMoment> ParseCaptureTime(const std::string& captureTime);
+
 // The panel's first two lines: captureDate re-read and written "ddd, mmm d, yyyy", captureTime
 // re-read and written by the clock preference. A text that cannot be read is returned as it is.
 std::string PanelDateText(const std::string& captureDate);
