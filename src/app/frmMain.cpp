@@ -6,6 +6,7 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "fileops/ui/FileOpsActions.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -210,6 +211,7 @@ void frmMain::bindHandlers()
     connect(picDisplay_, &PictureBox::rightReleased, this, &frmMain::ShowProperties);
 
     bindControlState(this);
+    bindFileOpsActions(*this);
 }
 
 void frmMain::subRefreshCaption()

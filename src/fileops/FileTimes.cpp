@@ -42,9 +42,6 @@ FILETIME_ACCESS_CREATE_WRITE captureTimeToFileTimes(const std::string& captureDa
                                                     const std::string& captureTime)
 {
     FILETIME_ACCESS_CREATE_WRITE t;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    t.access = t.create = now;
     auto d = ParseCaptureDate(captureDate);
     auto c = ParseCaptureTime(captureTime);
     if (!d || !c) return t;
@@ -62,6 +59,9 @@ FILETIME_ACCESS_CREATE_WRITE captureTimeToFileTimes(const std::string& captureDa
     std::time_t when = std::mktime(&tm);
     if (when == static_cast<std::time_t>(-1) && errno != 0) return t;
     t.write = timespec{when, 0};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    t.access = t.create = now;
     return t;
 }
 

@@ -24,7 +24,7 @@ int copyFileTimes(const std::string& source, const std::string& target);
 // A capture date and time as the information record writes them ("Mar 7 1999",
 // "14:05:09" or "2:05:09 pm"), read as the camera's local time: `write` is that moment,
 // with the daylight-saving rule in force on that date; `access` and `create` are now.
-// A text that cannot be read leaves `write` zero.
+// A text that cannot be read gives a record of zeros (which changes nothing when set).
 FILETIME_ACCESS_CREATE_WRITE captureTimeToFileTimes(const std::string& captureDate,
                                                     const std::string& captureTime);
 

@@ -104,11 +104,17 @@ ProcessResult cProcessRunner::RunProcess(const std::vector<std::string>& argv, l
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    // Its own process group, so that a time-out ends whatever it started as well.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid = 0;
     // glibc's posix_spawn reports a failed exec (missing file, no execute permission, a
     // bad interpreter) as its own result, so "could not start" is never mistaken for a run.
-    int err = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    int err = ::posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
     ::close(pipeFds[1]);
     if (err != 0) {
         ::close(pipeFds[0]);
@@ -134,10 +140,10 @@ ProcessResult cProcessRunner::RunProcess(const std::vector<std::string>& argv, l
             TraceLog().LogPrint("Error! Waited " + std::to_string(waitMs) +
                                 " milli-seconds for process to finish, but it returned: 258\r\n"
                                 "Set the WAIT_TIME environment variable to increase this time.");
-        ::kill(pid, SIGTERM);
+        ::kill(-pid, SIGTERM);
         if (!waitUntil(pid, pidfd, errFd, result.errorOutput,
                        Clock::now() + std::chrono::milliseconds(graceMs), status)) {
-            ::kill(pid, SIGKILL);
+            ::kill(-pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         }
     } else {

@@ -21,8 +21,9 @@ struct ProcessResult {
 
 class cProcessRunner {
 public:
-    // Waits at most `waitMs` milliseconds; then asks the program to end (SIGTERM) and, when it
-    // has not after `graceMs`, kills it (SIGKILL). It is always reaped before returning.
+    // Waits at most `waitMs` milliseconds; then asks the program and what it started to end
+    // (SIGTERM to its process group) and, when it has not after `graceMs`, kills them
+    // (SIGKILL). It is always reaped before returning.
     ProcessResult RunProcess(const std::vector<std::string>& argv, long waitMs,
                              long graceMs = 2000);
 };
