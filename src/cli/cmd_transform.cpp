@@ -69,6 +69,11 @@ int runTransform(const std::vector<std::string>& argsIn)
                 return usage();
             }
             kind = parseOption(args, i);
+            if (!kind && (a == "-rotate" || a == "-flip")) {
+                std::fprintf(stderr, "glimmet-cli transform: %s takes %s\n", a.c_str(),
+                             a == "-rotate" ? "90, 180 or 270" : "horizontal or vertical");
+                return usage();
+            }
             if (!kind) {
                 std::fprintf(stderr, "glimmet-cli transform: unknown option '%s'\n", a.c_str());
                 return usage();

@@ -184,6 +184,8 @@ bool FileTransform::run(TransformReport& report)
     cHourGlass busy;
     log("About to perform this transformation: " + transformKeyword(kind_) + ", on this file: " +
         image_);
+    // Looked for first, so that a message about the image can tell whether the tool is there.
+    tool_ = findProgram("jpegtran", options_.toolDirs);
     bool skip = false;
     if (!prepare(report, skip)) return false;
     if (skip) {
@@ -316,7 +318,6 @@ std::optional<bool> FileTransform::attempt(bool second, TransformReport& report)
     }
 
     step = 3;
-    tool_ = findProgram("jpegtran", options_.toolDirs);
     std::vector<std::string> argv = {tool_.empty() ? "jpegtran" : tool_};
     for (const std::string& s : transformSwitches(kind_)) argv.push_back(s);
     for (const std::string& s : extraSwitches_) argv.push_back(s);
