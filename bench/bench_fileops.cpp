@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "metadata/GGInfo.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +43,8 @@ const std::string& scratch()
     return dir;
 }
 
-// The samples that carry a capture time, copied round-robin into `count` files per folder.
+// The samples whose capture time both tools read, copied round-robin into `count` files per
+// folder.
 void fillTouchFolders(int count)
 {
     static bool done = false;
@@ -49,7 +52,8 @@ void fillTouchFolders(int count)
     done = true;
     std::vector<std::string> dated;
     for (const std::string& f : benchsupport::sampleJpegs())
-        if (std::system(("jhead '" + f + "' 2>/dev/null | grep -q '^Date/Time'").c_str()) == 0)
+        if (GGInfo(f).captureDate.size() > 4 &&
+            std::system(("jhead '" + f + "' 2>/dev/null | grep -q '^Date/Time'").c_str()) == 0)
             dated.push_back(f);
     for (const char* sub : {"/touch-ours", "/touch-jhead"}) {
         fs::create_directories(scratch() + sub);
