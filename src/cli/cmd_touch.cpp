@@ -1,49 +1,30 @@
+#include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
+#include "cli/CliContext.h"
 
-#include "common/ConsoleJobHost.h"
 #include "common/FileFunctions.h"
 #include "common/FileLists.h"
 #include "fileops/FixFileDate.h"
 #include "metadata/CameraDatabase.h"
 #include "metadata/InfoOptions.h"
-#include "settings/ControlState.h"
-#include "settings/SettingsFile.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
-int usage()
+int runTouch(const std::vector<std::string>& args)
 {
-    std::fprintf(stderr, "usage: glimmet-cli touch [--recursive] FILE...|DIR\n");
-    return 2;
-}
-
-int runTouch(const std::vector<std::string>& argsIn)
-{
-    std::vector<std::string> args = argsIn;
-    ConsoleJobHost::Answers answers = ConsoleJobHost::takeAnswerFlags(args);
-    bool recursive = false;
-    std::vector<std::string> inputs;
-    for (const std::string& a : args) {
-        if (a == "--recursive" || a == "-r") recursive = true;
-        else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "glimmet-cli touch: unknown option '%s'\n", a.c_str());
-            return usage();
-        } else inputs.push_back(a);
-    }
-    if (inputs.empty()) return usage();
+    CliArgs a(args);
+    const bool recursive = a.flag("--recursive");
+    std::vector<std::string> paths;
+    if (!a.paths(paths, 1)) return a.usageError();
 
     // The capture time comes out as the main window shows it: with the saved time-zone
     // correction and camera database.
-    setDefaults();
-    restoreSettings();
-    FixFileDateOptions options{InfoOptionsFromPrefs(), CurrentCameraDatabase()};
-    ConsoleJobHost host(std::cin, std::cerr, answers);
-    ConsoleJobHost::watchInterrupt();
+    cli().prefs();
+    const FixFileDateOptions options{InfoOptionsFromPrefs(), CurrentCameraDatabase()};
+    JobHost& host = cli().host();
 
     FixFileDateReport total;
     auto add = [&](const FixFileDateReport& r) {
@@ -51,47 +32,52 @@ int runTouch(const std::vector<std::string>& argsIn)
         total.failed.insert(total.failed.end(), r.failed.begin(), r.failed.end());
         total.stopped = total.stopped || r.stopped;
     };
-    // Files are handed over by folder, in the order given, as the file chooser would.
-    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
-    for (const std::string& in : inputs) {
-        std::error_code ec;
-        const std::string path = std::filesystem::absolute(in, ec).lexically_normal().string();
-        if (std::filesystem::is_directory(path, ec)) {
-            if (recursive) {
-                add(FixFileDateMultipleDir(host, path, options));
-            } else {
-                std::vector<std::string> names;
-                if (int err = listJpegNames(path, names)) {
-                    total.failed.push_back(in + ": " + std::strerror(err));
-                    continue;
-                }
-                std::vector<std::string> list = {addBackslash(path)};
-                list.insert(list.end(), names.begin(), names.end());
-                add(FixFileDateMultiple(host, list, options));
-            }
-        } else if (!std::filesystem::exists(path, ec)) {
-            total.failed.push_back(in + ": File not found");
-        } else {
-            const std::string dir = addBackslash(directoryPart(path));
-            if (lists.empty() || lists.back().first != dir) lists.push_back({dir, {}});
-            lists.back().second.push_back(fileNamePart(path));
-        }
-        if (total.stopped) break;
-    }
-    for (const auto& [dir, names] : lists) {
-        if (total.stopped) break;
-        std::vector<std::string> list = {dir};
+    // Files go to the job by folder, in the order given, as the file chooser hands them over.
+    auto runList = [&](const std::string& dir, const std::vector<std::string>& names) {
+        std::vector<std::string> list = {addBackslash(dir)};
         list.insert(list.end(), names.begin(), names.end());
         add(FixFileDateMultiple(host, list, options));
+    };
+    std::string folder;
+    std::vector<std::string> names;
+    for (const std::string& path : paths) {
+        if (total.stopped) break;
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            if (!names.empty()) runList(folder, names);
+            names.clear();
+            if (recursive) {   // the window's directory job: its sub-folders, one level down
+                add(FixFileDateMultipleDir(host, path, options));
+                continue;
+            }
+            std::vector<std::string> inside;
+            if (int err = listJpegNames(path, inside)) total.failed.push_back(path + ": " + std::strerror(err));
+            else runList(path, inside);
+            continue;
+        }
+        const std::string dir = directoryPart(path);
+        if (dir != folder && !names.empty()) {
+            runList(folder, names);
+            names.clear();
+        }
+        folder = dir;
+        names.push_back(fileNamePart(path));
     }
-    for (const std::string& f : total.failed) std::fprintf(stderr, "glimmet-cli touch: %s\n", f.c_str());
+    if (!names.empty() && !total.stopped) runList(folder, names);
+
+    for (const std::string& f : total.failed) cli().error(f);
     if (total.stopped) return 2;
     if (!total.failed.empty()) return 1;
     return total.fixed > 0 ? 0 : 2;
 }
 
-CliRegistrar reg{{"touch",
-                  "touch [--recursive] FILE...|DIR  set each file's write time to its capture time",
-                  runTouch}};
+CliRegistrar reg{{"touch", "touch [--recursive] FILE...|DIR  set each file's time to its capture time",
+                  runTouch,
+                  "Sets the write time of each JPEG to the capture time stored in it, read as the\n"
+                  "camera's local time with the daylight-saving rule of that date. A folder means\n"
+                  "its JPEG files. A file without a capture time keeps its times and is named on\n"
+                  "stderr (exit status 1).\n"
+                  "  --recursive   a folder means the JPEG files of its sub-folders, one level\n"
+                  "                down (as the window's \"Multiple Directories\" job)\n"}};
 
 } // namespace

@@ -1,126 +1,89 @@
+#include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
+#include "cli/CliContext.h"
 
-#include "common/ConsoleJobHost.h"
-#include "common/FileFunctions.h"
-#include "common/FileLists.h"
 #include "common/ProgramDir.h"
 #include "fileops/ProcessRunner.h"
 #include "fileops/Transform.h"
 #include "metadata/JpegSegments.h"
-#include "settings/ControlState.h"
-#include "settings/SettingsFile.h"
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <iostream>
 
 namespace {
 
-const char* const kUsage =
-    "usage: glimmet-cli transform [--trim-edges|--skip-imperfect] [--keep-orientation] [--yes|--no]\n"
-    "                             OPTION FILE...|DIR\n"
-    "OPTION: -rotate 90|180|270, -flip horizontal|vertical, -transpose, -transverse, -trim,\n"
-    "        -grayscale\n";
-
-int usage()
+// jpegtran's own spellings, as the command takes them, and the menu keywords they stand for.
+std::optional<TransformKind> takeTransformation(CliArgs& a, int& given)
 {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
-// jpegtran's own spellings, mapped to the keywords of the menu items.
-std::optional<TransformKind> parseOption(const std::vector<std::string>& args, size_t& i)
-{
-    const std::string& a = args[i];
-    const std::string next = i + 1 < args.size() ? args[i + 1] : std::string();
-    if (a == "-rotate" || a == "-flip") {
-        std::string keyword = next == "horizontal" ? "Horizontal"
-                              : next == "vertical" ? "Vertical"
-                                                   : next;
-        if (a == "-rotate" && next != "90" && next != "180" && next != "270") return std::nullopt;
-        if (a == "-flip" && next != "horizontal" && next != "vertical") return std::nullopt;
-        ++i;
-        return transformFromKeyword(keyword);
-    }
-    if (a == "-transpose") return TransformKind::Transpose;
-    if (a == "-transverse") return TransformKind::Transverse;
-    if (a == "-trim") return TransformKind::Trim;
-    if (a == "-grayscale") return TransformKind::Grayscale;
-    return std::nullopt;
-}
-
-int runTransform(const std::vector<std::string>& argsIn)
-{
-    std::vector<std::string> args = argsIn;
-    ConsoleJobHost::Answers answers = ConsoleJobHost::takeAnswerFlags(args);
-    TransformOptions options;
     std::optional<TransformKind> kind;
-    std::vector<std::string> inputs;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--trim-edges") options.imperfect = ImperfectEdges::Trim;
-        else if (a == "--skip-imperfect") options.imperfect = ImperfectEdges::Skip;
-        else if (a == "--keep-orientation") options.resetOrientation = false;
-        else if (a.size() > 1 && a[0] == '-') {
-            if (kind) {
-                std::fprintf(stderr, "glimmet-cli transform: one transformation at a time ('%s')\n",
-                             a.c_str());
-                return usage();
-            }
-            kind = parseOption(args, i);
-            if (!kind && (a == "-rotate" || a == "-flip")) {
-                std::fprintf(stderr, "glimmet-cli transform: %s takes %s\n", a.c_str(),
-                             a == "-rotate" ? "90, 180 or 270" : "horizontal or vertical");
-                return usage();
-            }
-            if (!kind) {
-                std::fprintf(stderr, "glimmet-cli transform: unknown option '%s'\n", a.c_str());
-                return usage();
-            }
-        } else inputs.push_back(a);
+    auto take = [&](std::optional<TransformKind> k) {
+        if (k) {
+            kind = k;
+            ++given;
+        }
+    };
+    for (const std::string& v : a.values("-rotate")) {
+        ++given;
+        if (v == "90" || v == "180" || v == "270") kind = transformFromKeyword(v);
+        else return std::nullopt;
     }
-    if (!kind || inputs.empty()) return usage();
+    for (const std::string& v : a.values("-flip")) {
+        ++given;
+        if (v == "horizontal") kind = TransformKind::FlipHorizontal;
+        else if (v == "vertical") kind = TransformKind::FlipVertical;
+        else return std::nullopt;
+    }
+    for (auto [name, k] : {std::pair{"-transpose", TransformKind::Transpose},
+                           {"-transverse", TransformKind::Transverse}, {"-trim", TransformKind::Trim},
+                           {"-grayscale", TransformKind::Grayscale}})
+        if (a.flag(name)) take(k);
+    return kind;
+}
 
-    setDefaults();
-    restoreSettings();
+int runTransform(const std::vector<std::string>& args)
+{
+    CliArgs a(args);
+    TransformOptions options;
+    const bool trim = a.flag("--trim-edges"), skip = a.flag("--skip-imperfect");
+    options.imperfect = trim ? ImperfectEdges::Trim : skip ? ImperfectEdges::Skip : ImperfectEdges::Ask;
+    options.resetOrientation = !a.flag("--keep-orientation");
+    int given = 0;
+    const std::optional<TransformKind> kind = takeTransformation(a, given);
+    std::vector<std::string> files;
+    if (!a.files(files)) return a.usageError();
+    if (given != 1 || !kind)
+        return cli().usageError(given > 1 ? "one transformation at a time"
+                                          : "a transformation is needed: -rotate 90|180|270, "
+                                            "-flip horizontal|vertical, -transpose, -transverse, "
+                                            "-trim or -grayscale");
+    if (trim && skip) return cli().usageError("--trim-edges or --skip-imperfect, not both");
+
+    cli().prefs();
     options.toolDirs = {ExecutableDir()};
     options.waitMs = waitTimeFromEnvironment();
     options.keepFileDate = KeepFileDate();
     options.programDir = ProgramDir();
     options.tempDir = TempDir();
-    ConsoleJobHost host(std::cin, std::cerr, answers);
 
-    std::vector<std::string> paths;
-    int status = 0;
-    for (const std::string& in : inputs) {
-        std::error_code ec;
-        const std::string path = std::filesystem::absolute(in, ec).lexically_normal().string();
-        if (std::filesystem::is_directory(path, ec)) {
-            std::vector<std::string> names;
-            if (int err = listJpegNames(path, names)) {
-                std::fprintf(stderr, "glimmet-cli transform: %s: %s\n", in.c_str(), std::strerror(err));
-                status = 1;
-            }
-            for (const std::string& n : names) paths.push_back(addBackslash(path) + n);
-        } else {
-            paths.push_back(path);
-        }
-    }
     TransformReport report;
-    transformFiles(host, paths, *kind, options, report);
-    for (const std::string& f : report.failed)
-        std::fprintf(stderr, "glimmet-cli transform: %s: not transformed\n", f.c_str());
-    for (const std::string& f : report.skipped)
-        std::fprintf(stderr, "glimmet-cli transform: %s: skipped (partial edge blocks)\n", f.c_str());
+    transformFiles(cli().host(), files, *kind, options, report);
+    for (const std::string& f : report.failed) cli().error(f + ": not transformed");
+    for (const std::string& f : report.skipped) cli().error(f + ": skipped (partial edge blocks)");
     for (const std::string& f : report.done) std::printf("%s\n", f.c_str());
-    if (!report.failed.empty()) return 1;
-    if (report.stopped || report.done.empty()) return status ? status : 2;
-    return status;
+    if (!report.failed.empty() || a.listingFailed()) return 1;
+    return report.done.empty() ? 2 : 0;
 }
 
-CliRegistrar reg{{"transform",
-                  "transform OPTION FILE...|DIR  lossless jpegtran transformation (-rotate 90 ...)",
-                  runTransform}};
+CliRegistrar reg{{"transform", "transform OPTION FILE...|DIR  lossless jpegtran transformation",
+                  runTransform,
+                  "OPTION is one of jpegtran's: -rotate 90|180|270, -flip horizontal|vertical,\n"
+                  "-transpose, -transverse, -trim, -grayscale. Each file is replaced by its\n"
+                  "transformed version only when jpegtran succeeded and the result is a whole JPEG\n"
+                  "of the expected size; its mode, and with \"keep file date\" its times, stay. The\n"
+                  "transformed files are printed on stdout.\n"
+                  "  --trim-edges       a rotation or flip that cannot move the partial blocks at\n"
+                  "                     the right or bottom edge trims them off\n"
+                  "  --skip-imperfect   ... leaves such a file unchanged (default: ask)\n"
+                  "  --keep-orientation leave the EXIF orientation and thumbnail as they were\n"
+                  "WAIT_TIME (milliseconds, default 100000) limits each run of jpegtran.\n"}};
 
 } // namespace
