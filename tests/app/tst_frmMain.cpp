@@ -88,10 +88,13 @@ const QSet<QString> kWorkingItems = {
     "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
+    "mnuFixFileDate", "mnuFixFileDateMultiple", "mnuFixFileDateMultipleDir", "mnuRotate90",
+    "mnuRotate180", "mnuRotate270", "mnuFlipHorizontal", "mnuFlipVertical", "mnuTranspose",
+    "mnuTransverse", "mnuTrim", "mnuGrayscale",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
-    "CmdLast", "cmdView", "cmdSetCustomOptions",
+    "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdFixDate", "cmd90", "cmd270",
 };
 
 } // namespace
