@@ -72,24 +72,32 @@ double cpuSeconds(const rusage& ru)
            ru.ru_stime.tv_usec / 1e6;
 }
 
+// Runs each command once per iteration; files/s and the children's CPU time per iteration.
+void runCommands(benchmark::State& state, const std::vector<std::vector<std::string>>& commands,
+                 int files)
+{
+    double cpu = 0;
+    for (auto _ : state) {
+        for (const auto& args : commands) {
+            rusage ru{};
+            if (benchsupport::spawnAndWait(args, &ru, true) != 0) {
+                state.SkipWithError((args[0] + " failed").c_str());
+                return;
+            }
+            cpu += cpuSeconds(ru);
+        }
+    }
+    state.counters["files/s"] =
+        benchmark::Counter(double(files) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["childCPU_ms"] = 1000 * cpu / state.iterations();
+}
+
 constexpr int kTouchFiles = 300;
 
 void BM_TouchGlimmet(benchmark::State& state)
 {
     fillTouchFolders(kTouchFiles);
-    double cpu = 0;
-    for (auto _ : state) {
-        rusage ru{};
-        if (benchsupport::spawnAndWait({binDir() + "glimmet-cli", "touch", scratch() + "/touch-ours"},
-                                       &ru, true) != 0) {
-            state.SkipWithError("glimmet-cli touch failed");
-            return;
-        }
-        cpu += cpuSeconds(ru);
-    }
-    state.counters["files/s"] = benchmark::Counter(double(kTouchFiles) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
-    state.counters["childCPU_ms"] = 1000 * cpu / state.iterations();
+    runCommands(state, {{binDir() + "glimmet-cli", "touch", scratch() + "/touch-ours"}}, kTouchFiles);
 }
 BENCHMARK(BM_TouchGlimmet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
@@ -99,18 +107,7 @@ void BM_TouchJhead(benchmark::State& state)
     std::vector<std::string> args = {"jhead", "-q", "-ft"};
     for (const auto& e : fs::directory_iterator(scratch() + "/touch-jhead"))
         args.push_back(e.path().string());
-    double cpu = 0;
-    for (auto _ : state) {
-        rusage ru{};
-        if (benchsupport::spawnAndWait(args, &ru, true) < 0) {
-            state.SkipWithError("jhead is missing");
-            return;
-        }
-        cpu += cpuSeconds(ru);
-    }
-    state.counters["files/s"] = benchmark::Counter(double(kTouchFiles) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
-    state.counters["childCPU_ms"] = 1000 * cpu / state.iterations();
+    runCommands(state, {args}, kTouchFiles);
 }
 BENCHMARK(BM_TouchJhead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
@@ -157,43 +154,21 @@ void fillTransformFolders()
 void BM_TransformGlimmet(benchmark::State& state)
 {
     fillTransformFolders();
-    double cpu = 0;
-    for (auto _ : state) {
-        rusage ru{};
-        if (benchsupport::spawnAndWait({binDir() + "glimmet-cli", "transform", "-rotate", "90",
-                                        scratch() + "/big-ours"},
-                                       &ru, true) != 0) {
-            state.SkipWithError("glimmet-cli transform failed");
-            return;
-        }
-        cpu += cpuSeconds(ru);
-    }
-    state.counters["files/s"] = benchmark::Counter(double(kBigFiles) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
-    state.counters["childCPU_ms"] = 1000 * cpu / state.iterations();
+    runCommands(state,
+                {{binDir() + "glimmet-cli", "transform", "-rotate", "90", scratch() + "/big-ours"}},
+                kBigFiles);
 }
 BENCHMARK(BM_TransformGlimmet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_TransformJpegtran(benchmark::State& state)
 {
     fillTransformFolders();
-    double cpu = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kBigFiles; ++i) {
-            const std::string in = scratch() + "/big-jpegtran/big" + std::to_string(i) + ".jpg";
-            rusage ru{};
-            if (benchsupport::spawnAndWait({"jpegtran", "-rotate", "90", "-copy", "all", "-outfile",
-                                            in + ".out", in},
-                                           &ru, true) != 0) {
-                state.SkipWithError("jpegtran failed");
-                return;
-            }
-            cpu += cpuSeconds(ru);
-        }
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 0; i < kBigFiles; ++i) {
+        const std::string in = scratch() + "/big-jpegtran/big" + std::to_string(i) + ".jpg";
+        commands.push_back({"jpegtran", "-rotate", "90", "-copy", "all", "-outfile", in + ".out", in});
     }
-    state.counters["files/s"] = benchmark::Counter(double(kBigFiles) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
-    state.counters["childCPU_ms"] = 1000 * cpu / state.iterations();
+    runCommands(state, commands, kBigFiles);
 }
 BENCHMARK(BM_TransformJpegtran)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

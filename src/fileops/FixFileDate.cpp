@@ -7,6 +7,7 @@
 #include "common/VBError.h"
 #include "common/cTraceLog.h"
 #include "fileops/FileTimes.h"
+#include "fileops/QuickCaptureTime.h"
 #include "metadata/GGInfo.h"
 
 #include <cstdio>
@@ -36,9 +37,15 @@ bool fixOne(const std::string& path, const FixFileDateOptions& options, bool nee
         report.failed.push_back(path + ": " + vbErrorFromErrno(file.error(), path).description);
         return false;
     }
-    static const CameraDatabase kNoCameras;
-    const ImageInfo info =
-        GGInfoFromBytes(file.bytes(), options.info, options.cameras ? *options.cameras : kNoCameras);
+    ImageInfo info;
+    if (auto quick = QuickCaptureTexts(file.bytes(), options.info.Time24Hour)) {
+        info.captureDate = quick->date;
+        info.captureTime = quick->time;
+    } else {
+        static const CameraDatabase kNoCameras;
+        info = GGInfoFromBytes(file.bytes(), options.info,
+                               options.cameras ? *options.cameras : kNoCameras);
+    }
     const bool hasDate = info.captureDate.size() > 4, hasTime = info.captureTime.size() > 4;
     if (needBoth ? !(hasDate && hasTime) : !(hasDate || hasTime)) {
         if (needBoth && logging()) TraceLog().LogPrint("No time data found");

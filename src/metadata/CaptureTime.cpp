@@ -71,6 +71,21 @@ std::optional<CaptureMoment> ParseClockTime(const std::string& text)
     return m;
 }
 
+void CaptureTextsFromEXIF(const std::string& value, bool time24Hour, std::string& captureDate,
+                          std::string& captureTime)
+{
+    std::string v = value.substr(0, value.find('\0'));
+    size_t space = v.find(' ');
+    std::string datePart = v.substr(0, space);
+    std::string timePart = space == std::string::npos ? "" : v.substr(space + 1);
+    for (size_t i = 0; i + 1 < datePart.size(); ++i)
+        if (datePart[i] == ':') datePart[i] = '/';
+    auto date = ParseSlashDate(datePart);
+    if (!date) return;   // "0000:00:00 00:00:00" and other non-dates leave the fields alone
+    captureDate = CaptureDateText(*date);
+    if (auto t = ParseClockTime(timePart)) captureTime = CaptureTimeText(*t, time24Hour);
+}
+
 std::string CaptureDateText(const CaptureMoment& m) { return formatDateTime(m, "mmm d yyyy"); }
 
 std::string CaptureTimeText(const CaptureMoment& m, bool time24Hour)

@@ -18,6 +18,11 @@ std::optional<CaptureMoment> ParseSlashDate(const std::string& text);
 // "16:03:45" (hours 0-23); nothing when it is not a clock time.
 std::optional<CaptureMoment> ParseClockTime(const std::string& text);
 
+// An EXIF date value ("2007:09:03 16:03:45") as the record's two texts. A value that is not
+// a date leaves both alone; a date with a bad time sets the date only.
+void CaptureTextsFromEXIF(const std::string& value, bool time24Hour, std::string& captureDate,
+                          std::string& captureTime);
+
 std::string CaptureDateText(const CaptureMoment& m);                   // "mmm d yyyy"
 std::string CaptureTimeText(const CaptureMoment& m, bool time24Hour);  // "Hh:nn:ss" / "h:nn:ss am/pm"
 

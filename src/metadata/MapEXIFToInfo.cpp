@@ -63,20 +63,6 @@ int32_t roundedInt(double v)
 
 bool isNikonE99x(const std::string& model) { return isOneOf(model, {"E995", "E990", "E880"}); }
 
-void captureFromEXIF(ImageInfo& info, const std::string& value, const InfoOptions& options)
-{
-    std::string v = value.substr(0, value.find('\0'));
-    size_t space = v.find(' ');
-    std::string datePart = v.substr(0, space);
-    std::string timePart = space == std::string::npos ? "" : v.substr(space + 1);
-    for (size_t i = 0; i + 1 < datePart.size(); ++i)
-        if (datePart[i] == ':') datePart[i] = '/';
-    auto date = ParseSlashDate(datePart);
-    if (!date) return;   // "0000:00:00 00:00:00" and other non-dates leave the fields alone
-    info.captureDate = CaptureDateText(*date);
-    if (auto t = ParseClockTime(timePart)) info.captureTime = CaptureTimeText(*t, options.Time24Hour);
-}
-
 } // namespace
 
 void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& options,
@@ -218,7 +204,8 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
     // at the original one, and a digitized date only stands in when that is missing or bad.
     for (uint32_t tag : {36868u, 36867u})
         for (const TagRow& row : table.rows)
-            if (row.tag == tag) captureFromEXIF(info, row.value, options);
+            if (row.tag == tag)
+                CaptureTextsFromEXIF(row.value, options.Time24Hour, info.captureDate, info.captureTime);
 
     info.macro = "--";
     if (info.iso.empty()) info.iso = exif.GetMakerNoteValue("ISO");

@@ -1,5 +1,7 @@
 #include "fileops/FileTimes.h"
 #include "fileops/FixFileDate.h"
+#include "fileops/QuickCaptureTime.h"
+#include "metadata/GGInfo.h"
 #include "support/ScriptedJobHost.h"
 #include "support/TestSupport.h"
 
@@ -180,4 +182,26 @@ TEST(FixFileDate, DirectoryJobCoversSubfoldersOnlyAndStops)
     EXPECT_EQ(r.fixed, 1);
     EXPECT_EQ(mtimeOf(b), 1000000000);
     EXPECT_FALSE(stopper.visible);
+}
+
+// The quick reader the time-stamp job uses gives the record's own capture texts, with
+// either clock, wherever it finds one; elsewhere the job reads the whole record.
+TEST(FixFileDate, QuickCaptureTimeAgreesWithTheRecord)
+{
+    int found = 0;
+    for (const std::string& path : testsupport::sampleJpegs()) {
+        const std::string bytes = testsupport::readFile(path);
+        const std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        for (bool clock24 : {false, true}) {
+            auto quick = QuickCaptureTexts(span, clock24);
+            if (!quick) continue;
+            InfoOptions o;
+            o.Time24Hour = clock24;
+            const ImageInfo info = GGInfoFromBytes(span, o, CameraDatabase());
+            EXPECT_EQ(quick->date, info.captureDate) << path;
+            EXPECT_EQ(quick->time, info.captureTime) << path;
+            found += clock24;
+        }
+    }
+    EXPECT_GT(found, 40);
 }
