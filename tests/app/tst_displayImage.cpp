@@ -4,7 +4,6 @@
 #include "app/DisplayImage.h"
 #include "app/frmMain.h"
 #include "app/frmGeekInfo.h"
-#include "common/FileLists.h"
 #include "image/cJPG.h"
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
@@ -132,10 +131,9 @@ private slots:
     {
         const QStringList files = samples();
         QVERIFY2(files.size() > 10, qPrintable(samplesDir()));
-        UserMessage ignored;
-        ProgramFileLists().readDirectoryImages(samplesDir().toStdString(), &ignored);
-
         Window direct, prepared;
+        prepared.display->folderBrowser().setFolder(samplesDir().toStdString());
+        QVERIFY(prepared.display->folderBrowser().ensureList());
         direct.display->setBackgroundPreparation(false);
         for (const QString& f : files) {
             const Expected e = expectedFor(f);
@@ -237,9 +235,11 @@ private slots:
         const QString good = samplesDir() + "/22-canon_tags.jpg";
         const QString bad = dir.filePath("bad.jpg");
         writeBytes(bad, "this is not a picture at all");
-        ProgramFileLists().DirectoryImages = {dir.path().toStdString(), "bad.jpg"};
-
         Window win;
+        FolderBrowser& browser = win.display->folderBrowser();
+        browser.setFolder(dir.path().toStdString());
+        QVERIFY(browser.ensureList());
+        QCOMPARE(browser.size(), size_t(1));
         win.display->subDisplayImage(good);
         win.messages.clear();
         win.display->subDisplayImage(bad);
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(win.messages.back().title, QString("Error"));
         QCOMPARE(win.messages.back().text, bad + " does not appear to be a valid jpg file");
         QCOMPARE(win.display->CurrentImageName(), QString());
-        QCOMPARE(ProgramFileLists().DirectoryImages, std::vector<std::string>{""});
+        QVERIFY(browser.empty());
         QCOMPARE(win.lblCurrentName->text(), QString());
 
         // A missing file is ignored without a word.
@@ -274,10 +274,9 @@ private slots:
         const QString a = dir.filePath("a.jpg"), b = dir.filePath("b.jpg");
         writeBytes(a, JpegBuilder().soi().jfif().comment("first").image(64, 48).str());
         writeBytes(b, JpegBuilder().soi().jfif().comment("second").image(64, 48).str());
-        UserMessage m;
-        ProgramFileLists().readDirectoryImages(dir.path().toStdString(), &m);
-
         Window win;
+        win.display->folderBrowser().setFolder(dir.path().toStdString());
+        QVERIFY(win.display->folderBrowser().ensureList());
         win.display->subDisplayImage(a);
         win.display->prefetcher().waitIdle();
         QCoreApplication::processEvents();
