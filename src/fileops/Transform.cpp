@@ -31,17 +31,23 @@ const char* const kTransformNoImageText =
     "Glimmet cannot find the image you are trying to rotate.  (Perhaps you have renamed it?)\r\n"
     "Reload the image and try this again.";
 
-std::string transformConfirmText()
+std::string transformConfirmText(bool thumbnailsToo)
 {
+    const std::string note =
+        thumbnailsToo
+            ? "Note: A rotation or flip turns the thumbnail contained within the file as well, and "
+              "sets the file's EXIF orientation to normal, so that other programs show the "
+              "picture as Glimmet does."
+            : "Note: This modification will not affect any thumbnails contained within the file.  "
+              "Thus, Glimmet will show the results of the transformation, but if Glimmet is set to "
+              "display thumbnails, you will not see the results next time the image is selected, "
+              "unless you turn off the thumbnail display option.";
     return "Glimmet is about to use JPEGTRAN to transform one or more images.  This will "
            "permanently modify your original image(s).  In order for Glimmet to use JPEGTRAN, it "
            "must be able to find it.  Put JPEGTRAN in the same directory as Glimmet, or anywhere "
            "in your PATH, such as the /usr/bin directory.  If Glimmet is unable to access "
-           "JPEGTRAN, no transformation will occur.\r\n\r\n"
-           "Note: This modification will not affect any thumbnails contained within the file.  "
-           "Thus, Glimmet will show the results of the transformation, but if Glimmet is set to "
-           "display thumbnails, you will not see the results next time the image is selected, "
-           "unless you turn off the thumbnail display option.\r\n\r\nDo you want to continue?";
+           "JPEGTRAN, no transformation will occur.\r\n\r\n" +
+           note + "\r\n\r\nDo you want to continue?";
 }
 
 namespace {
@@ -531,7 +537,7 @@ TransformReport transformImage(JobHost& host, const TransformRequest& request, T
         report.stopped = true;
         return report;
     }
-    if (request.showConfirmDialog && host.confirm(transformConfirmText()) == "N") {
+    if (request.showConfirmDialog && host.confirm(transformConfirmText(options.resetOrientation)) == "N") {
         report.stopped = true;
         return report;
     }

@@ -61,4 +61,5 @@ TransformReport transformImage(JobHost& host, const TransformRequest& request, T
 // The message texts the windows and the command line share.
 extern const char* const kTransformModifiedText;
 extern const char* const kTransformNoImageText;
-std::string transformConfirmText();
+// The confirmation's note on thumbnails says what the orientation option does.
+std::string transformConfirmText(bool thumbnailsToo);

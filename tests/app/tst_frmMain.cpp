@@ -65,6 +65,7 @@ const QList<MenuText>& expectedMenus()
          {"&Keep file time/date when transforming or adding comments|",
           "Modify &Custom Search Options...|",
           "Show confirmation dialog before &transforming image|",
+          "Set EXIF &orientation to normal and turn the thumbnail when transforming|",
           "Show confirmation dialog before rebuilding HTML page|", "More Options...|F9"}},
         {"&Settings",
          {"Save &Current Settings|", "&Restore Last Saved Settings|", "Restore &Default Settings|"}},
@@ -85,7 +86,7 @@ void flatten(QMenu* menu, const QString& prefix, QStringList& out)
 // What works today; each later piece of the program adds its items here.
 const QSet<QString> kWorkingItems = {
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
-    "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
+    "mnuShowConfirmDialog", "mnuResetOrientation", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
     "mnuFixFileDate", "mnuFixFileDateMultiple", "mnuFixFileDateMultipleDir", "mnuRotate90",

@@ -178,3 +178,60 @@ TEST(Transform, RotationResetsOrientationAndTurnsTheThumbnail)
         EXPECT_EQ(t.width < t.height, reset) << t.width << " x " << t.height;
     }
 }
+
+// The window's command: refusals, the confirmation, the marked images, and "Continue?"
+// after a failed file.
+TEST(Transform, CommandRefusesAsksAndGoesOnAsTold)
+{
+    TempDir dir;
+    const std::string a = copySample(dir, "DSCN0010.jpg", "a.jpg");
+    const std::string b = copySample(dir, "DSCN0012.jpg", "b.jpg");
+    const std::string before = readFile(a);
+    const TransformOptions o = optionsWithTool();
+    auto request = [&](std::string current) {
+        TransformRequest r;
+        r.currentImage = std::move(current);
+        return r;
+    };
+    {
+        ScriptedJobHost host;
+        TransformRequest r = request(a);
+        r.imageModified = true;
+        transformImage(host, r, TransformKind::Rotate90, o);
+        ScriptedJobHost host2;
+        transformImage(host2, request("changed"), TransformKind::Rotate90, o);
+        ScriptedJobHost host3;
+        host3.confirmAnswers = {"N"};
+        transformImage(host3, request(a), TransformKind::Rotate90, o);
+        EXPECT_EQ(host.boxes, (std::vector<UserMessage>{{"Glimmet", kTransformModifiedText}}));
+        EXPECT_EQ(host2.boxes, (std::vector<UserMessage>{{"Glimmet", kTransformNoImageText}}));
+        EXPECT_TRUE(host3.boxes.empty());
+        EXPECT_EQ(readFile(a), before);
+    }
+    {
+        // Two marked images, "Yes": both are turned, the current one is not asked about.
+        ScriptedJobHost host;
+        host.confirmAnswers = {"Y"};
+        host.answers = {MsgAnswer::Yes};
+        TransformRequest r = request(dir.file("current.jpg"));
+        r.markedImages = {a, b};
+        TransformReport report = transformImage(host, r, TransformKind::Rotate180, o);
+        EXPECT_EQ(report.done, (std::vector<std::string>{a, b}));
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].title, "Apply to marked images?");
+        EXPECT_NE(host.boxes[0].text.find("to the 2 currently marked images?\r\n"), std::string::npos);
+    }
+    for (MsgAnswer goOn : {MsgAnswer::No, MsgAnswer::Yes}) {
+        ScriptedJobHost host;
+        host.answers = {goOn};
+        TransformReport report;
+        const std::string now = readFile(b);
+        EXPECT_EQ(transformList(host, {dir.path(), "missing.jpg", "b.jpg"}, TransformKind::Rotate180, o,
+                                report),
+                  goOn == MsgAnswer::Yes);
+        ASSERT_EQ(host.boxes.size(), 2u);
+        EXPECT_EQ(host.boxes[0].title, "TransformError # 53");
+        EXPECT_EQ(host.boxes[1].title, "Continue?");
+        EXPECT_EQ(readFile(b) == now, goOn == MsgAnswer::No);
+    }
+}

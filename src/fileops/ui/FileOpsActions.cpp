@@ -46,6 +46,7 @@ TransformOptions transformOptions()
     o.toolDirs = {ExecutableDir()};
     o.waitMs = waitTimeFromEnvironment();
     o.keepFileDate = KeepFileDate();
+    o.resetOrientation = Controls().mnuResetOrientation;
     o.programDir = ProgramDir();
     o.tempDir = TempDir();
     return o;
