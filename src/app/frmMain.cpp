@@ -6,6 +6,8 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainEditMenu.h"
+#include "app/MainOptions.h"
 #include "fileops/ui/FileOpsActions.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -63,6 +65,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     bindHandlers();
     installDisplay();
+    editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();
     // The window keeps the size its controls need; it is not meant to be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -212,6 +215,7 @@ void frmMain::bindHandlers()
     connect(picDisplay_, &PictureBox::rightReleased, this, &frmMain::ShowProperties);
 
     bindControlState(this);
+    bindOptionsWindow(this);
     bindFileOpsActions(*this);
 }
 

@@ -92,10 +92,13 @@ const QSet<QString> kWorkingItems = {
     "mnuFixFileDate", "mnuFixFileDateMultiple", "mnuFixFileDateMultipleDir", "mnuRotate90",
     "mnuRotate180", "mnuRotate270", "mnuFlipHorizontal", "mnuFlipVertical", "mnuTranspose",
     "mnuTransverse", "mnuTrim", "mnuGrayscale",
+    "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
+    "mnuMoreOptions", "mnuBatchProcessingSettings",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
-    "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdFixDate", "cmd90", "cmd270",
+    "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions", "cmdFixDate",
+    "cmd90", "cmd270",
 };
 
 } // namespace
