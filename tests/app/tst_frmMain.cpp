@@ -93,7 +93,7 @@ const QSet<QString> kWorkingItems = {
     "mnuRotate180", "mnuRotate270", "mnuFlipHorizontal", "mnuFlipVertical", "mnuTranspose",
     "mnuTransverse", "mnuTrim", "mnuGrayscale",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
-    "mnuMoreOptions", "mnuBatchProcessingSettings",
+    "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
