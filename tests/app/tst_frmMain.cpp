@@ -94,6 +94,7 @@ const QSet<QString> kWorkingItems = {
     "mnuTransverse", "mnuTrim", "mnuGrayscale",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
+    "mnuUploadFTP", "mnuAddRemoveTools",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
