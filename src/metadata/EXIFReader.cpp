@@ -1,5 +1,6 @@
 #include "metadata/EXIFReader.h"
 
+#include "common/CheckedNumber.h"
 #include "common/TextFunctions.h"
 #include "common/cTraceLog.h"
 #include "metadata/ByteCursor.h"
@@ -458,10 +459,11 @@ void EXIFDirectoryReader::buildDump()
             for (size_t k = 1; k <= kDumpValueLimit && !values[k].empty(); ++k, ++written) {
                 out += ' ';
                 double v;
-                // Anything but a number (a "Read Error", a text-typed note) is shown as it
-                // is rather than failing the whole table.
-                if (numberFromText(values[k], v) && v == static_cast<long long>(v))
-                    out += formatHex(static_cast<int64_t>(v), "00");
+                std::optional<int64_t> whole;
+                // Anything but a whole number (a "Read Error", a text-typed note, a real
+                // too big for any integer) is shown as it is rather than failing the table.
+                if (numberFromText(values[k], v) && (whole = exactWhole<int64_t>(v)))
+                    out += formatHex(*whole, "00");
                 else
                     out += values[k];
             }
@@ -469,9 +471,11 @@ void EXIFDirectoryReader::buildDump()
         } else if (userComment) {
             for (const std::string& e : values.items) {
                 double v;
-                if (!numberFromText(e, v)) out += e;
-                else if (v >= 0 && v < 255 && v == static_cast<int>(v))
-                    out += static_cast<char>(static_cast<int>(v));
+                if (!numberFromText(e, v)) {
+                    out += e;
+                } else if (std::optional<uint8_t> c = exactWhole<uint8_t>(v); c && *c < 255) {
+                    out += static_cast<char>(*c);
+                }
             }
         } else {
             out += values[1];

@@ -1,5 +1,6 @@
 #include "metadata/GGInfo.h"
 
+#include "common/CheckedNumber.h"
 #include "common/TextFunctions.h"
 #include "common/cTraceLog.h"
 #include "metadata/APP12.h"
@@ -45,16 +46,15 @@ bool isOneOf(const std::string& model, std::initializer_list<const char*> names)
 // Whole-number value of an entry's text, or nothing when it is not a number at all.
 bool wholeValue(const std::string& v, long& out)
 {
-    double d = NumericValue(v);
-    if (!std::isfinite(d) || std::fabs(d) > 2147483647.0) return false;
-    out = static_cast<long>(RoundEven(d));
+    std::optional<int32_t> r = roundedWhole<int32_t>(NumericValue(v));
+    if (!r) return false;
+    out = *r;
     return true;
 }
 
 int32_t roundedInt(double v)
 {
-    double r = RoundEven(v);
-    return std::fabs(r) <= 2147483647.0 ? static_cast<int32_t>(r) : 0;
+    return roundedWhole<int32_t>(v).value_or(0);
 }
 
 bool isNikonE99x(const std::string& model) { return isOneOf(model, {"E995", "E990", "E880"}); }

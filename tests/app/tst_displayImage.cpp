@@ -4,6 +4,7 @@
 #include "app/DisplayImage.h"
 #include "app/frmMain.h"
 #include "app/frmGeekInfo.h"
+#include "app/ImagePrefetcher.h"
 #include "common/FileLists.h"
 #include "image/cJPG.h"
 #include "metadata/GGInfo.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 #include <fstream>
 
@@ -66,6 +68,9 @@ struct Window {
 };
 
 QString samplesDir() { return QString(GLIMMET_SAMPLES_DIR); }
+
+// Of the samples, all but the few made to break readers show a picture.
+constexpr int kSamplesThatShow = 80;
 
 QStringList samples()
 {
@@ -130,20 +135,32 @@ private slots:
     // texts, the right marks and a painted picture; prepared and direct pictures are equal.
     void samplesShowTheCoreTexts()
     {
-        const QStringList files = samples();
-        QVERIFY2(files.size() > 10, qPrintable(samplesDir()));
+        QVERIFY2(samples().size() > 10, qPrintable(samplesDir()));
         UserMessage ignored;
         ProgramFileLists().readDirectoryImages(samplesDir().toStdString(), &ignored);
+        const std::vector<std::string> listed = ProgramFileLists().DirectoryImages;
 
         Window direct, prepared;
         direct.display->setBackgroundPreparation(false);
-        for (const QString& f : files) {
+        QSet<QString> preparedNow;   // what the worker finished since the last file was shown
+        QObject::connect(&prepared.display->prefetcher(), &ImagePrefetcher::prepared,
+                         [&](const QString& p) { preparedNow.insert(p); });
+        int shown = 0;
+        bool previousShown = false;
+        // In the folder's order, so each file is the neighbour the one before it prepared.
+        for (size_t k = 1; k < listed.size(); ++k) {
+            const QString f = QString::fromStdString(listed[0] + "/" + listed[k]);
+            // A file that cannot be shown empties the folder's list; the next one starts again.
+            ProgramFileLists().DirectoryImages = listed;
             const Expected e = expectedFor(f);
             direct.display->subDisplayImage(f);
             prepared.display->prefetcher().waitIdle();
             QCoreApplication::processEvents();
-            const bool wasReady = prepared.display->prefetcher().readyCount() > 0;
+            const bool wasReady = preparedNow.contains(f);
+            QVERIFY2(wasReady || !previousShown, qPrintable(f + " was not prepared"));
+            preparedNow.clear();
             prepared.display->subDisplayImage(f);
+            previousShown = prepared.display->CurrentImageName() == f;
             for (Window* win : {&direct, &prepared}) {
                 QCOMPARE(win->lblJPGinfo->text(), e.left);
                 QCOMPARE(win->lblJPGinfo2->text(), e.right);
@@ -157,13 +174,16 @@ private slots:
                 QVERIFY2(hasPainted(win->shown()), qPrintable(f));
             }
             QCOMPARE(prepared.display->CurrentImageName(), direct.display->CurrentImageName());
-            if (direct.display->CurrentImageName() == f)
+            if (direct.display->CurrentImageName() == f) {
+                ++shown;
                 QVERIFY2(prepared.shown() == direct.shown(), qPrintable(f));
-            Q_UNUSED(wasReady);
+            }
             if (e.hasInfo && QFileInfo(f).fileName().startsWith("olympus-d320l"))
                 QVERIFY(e.left.contains("\nFOV (h,v): , \n"));
         }
         QCOMPARE(direct.messages.size(), prepared.messages.size());
+        // Only the samples made to be broken may fail to show.
+        QVERIFY2(shown >= kSamplesThatShow, qPrintable(QString::number(shown)));
     }
 
     // The three load methods.
@@ -205,8 +225,9 @@ private slots:
         QCOMPARE(win.txtComments->text(), QString("a note"));
         QVERIFY(win.imgRed->isVisibleTo(&win.w) && !win.imgGreen->isVisibleTo(&win.w));
         QVERIFY(win.w.windowTitle().endsWith("  No Thumb"));
-        QVERIFY(win.lblCommentFrame->toolTip().contains("FFE0") ||
-                !win.lblCommentFrame->toolTip().isEmpty());
+        // The marker list starts with the JFIF segment: APP0 at byte 3, 16 bytes long.
+        QVERIFY2(win.lblCommentFrame->toolTip().startsWith("JPEG Markers (Tag, Pos, Len):   FFE0: 3, 16    "),
+                 qPrintable(win.lblCommentFrame->toolTip()));
 
         win.display->subDisplayImage(withThumb);
         QVERIFY(win.mnuAddToDatabase->isEnabled());
