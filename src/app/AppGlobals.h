@@ -1,4 +1,6 @@
 #pragma once
+#include "GlimmetVersion.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,6 @@ struct AppGlobals {
 
 AppGlobals& App();
 
-// The application title and the version parts the captions are built from.
+// The application title; the version parts the captions are built from come from the
+// project version (GlimmetVersion.h).
 inline constexpr const char* kAppTitle = "Glimmet";
-inline constexpr int kVersionMajor = 3;
-inline constexpr int kVersionMinor = 3;
-inline constexpr int kVersionRevision = 5;

@@ -143,6 +143,8 @@ int runGlimmet(QApplication& app, const QStringList& args)
         setDefaults();
         status("Restoring Options...");
         const RestoreResult restored = restoreSettings();
+        if (!restored.currentDirectory.empty())
+            QDir::setCurrent(QString::fromStdString(restored.currentDirectory));
         if (restored.resetNotice) {
             if (splash) splash->hide();
             w.showMessage(QString::fromStdString(restored.resetNotice->title),

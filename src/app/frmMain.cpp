@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include <QDir>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -184,7 +185,7 @@ void frmMain::bindHandlers()
     a.bind("mnuHelpContents", this, &frmMain::ShowHelp);
     a.bind("mnuAbout", this, &frmMain::ShowAbout);
     a.bind("mnuSaveOptions", this, [this] {
-        if (const int err = saveSettings())
+        if (const int err = saveSettings(QDir::currentPath().toStdString()))
             showMessage(kAppTitle, QStringLiteral("Could not save the settings to %1:\n%2")
                                        .arg(QString::fromStdString(settingsFilePath()),
                                             QString::fromLocal8Bit(std::strerror(err))),
@@ -192,6 +193,8 @@ void frmMain::bindHandlers()
     });
     a.bind("mnuRestoreOptions", this, [this] {
         const RestoreResult r = restoreSettings();
+        if (!r.currentDirectory.empty())
+            QDir::setCurrent(QString::fromStdString(r.currentDirectory));
         if (r.resetNotice)
             showMessage(QString::fromStdString(r.resetNotice->title),
                         QString::fromStdString(r.resetNotice->text), QMessageBox::Information);

@@ -1,20 +1,23 @@
+#include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
+#include "cli/CliContext.h"
 #include "tools/DemoFolder.h"
 
 #include <cstdio>
 
 static CliRegistrar reg{{"demo", "demo DIR                write a folder of demo pictures with camera data",
                          [](const std::vector<std::string>& args) {
-                             if (args.size() != 1) {
-                                 std::fprintf(stderr, "usage: glimmet-cli demo DIR\n");
-                                 return 2;
-                             }
+                             CliArgs a(args);
+                             std::vector<std::string> dir;
+                             if (!a.paths(dir, 1, 1)) return a.usageError();
                              std::string error;
-                             const int n = writeDemoFolder(args[0], error);
+                             const int n = writeDemoFolder(dir[0], error);
                              if (!error.empty()) {
-                                 std::fprintf(stderr, "glimmet-cli demo: %s\n", error.c_str());
+                                 cli().error(error);
                                  return 1;
                              }
-                             std::printf("%d pictures written to %s\n", n, args[0].c_str());
+                             std::printf("%d pictures written to %s\n", n, dir[0].c_str());
                              return 0;
-                         }}};
+                         },
+                         "Creates DIR if needed and writes a dozen small JPEG files with EXIF data of\n"
+                         "several camera makes into it (the pictures `bash scripts/run` opens).\n"}};

@@ -1,4 +1,5 @@
 // glimmet-cli exif / tags: the EXIF text dump and the entry table of JPEG files.
+#include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "metadata/EXIFReader.h"
 
@@ -40,13 +41,12 @@ bool reportMessages(const std::string& path, const EXIFData& d)
     return !d.ok() || !d.messages().empty();
 }
 
-int runExif(const std::vector<std::string>& files)
+int runExif(const std::vector<std::string>& args)
 {
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: glimmet-cli exif FILE...\n");
-        return 2;
-    }
-    bool anyFailed = false;
+    CliArgs a(args);
+    std::vector<std::string> files;
+    if (!a.files(files, a.flag("--recursive"))) return a.usageError();
+    bool anyFailed = a.listingFailed();
     for (const std::string& path : files) {
         const EXIFData d = GetEXIFData(path);
         if (files.size() > 1) std::printf("==> %s <==\n", path.c_str());
@@ -63,13 +63,12 @@ int runExif(const std::vector<std::string>& files)
     return anyFailed ? 1 : 0;
 }
 
-int runTags(const std::vector<std::string>& files)
+int runTags(const std::vector<std::string>& args)
 {
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: glimmet-cli tags FILE...\n");
-        return 2;
-    }
-    bool anyFailed = false;
+    CliArgs a(args);
+    std::vector<std::string> files;
+    if (!a.files(files, a.flag("--recursive"))) return a.usageError();
+    bool anyFailed = a.listingFailed();
     std::string line;
     for (const std::string& path : files) {
         const EXIFData d = GetEXIFData(path);
@@ -87,10 +86,17 @@ int runTags(const std::vector<std::string>& files)
     return anyFailed ? 1 : 0;
 }
 
-CliRegistrar regExif{{"exif", "exif FILE...            print the EXIF text dump of each file",
-                      runExif}};
+CliRegistrar regExif{{"exif", "exif FILE...            print the EXIF text dump of each file", runExif,
+                      "The dump as the full information window shows it (CR LF line ends). With\n"
+                      "several files each starts with \"==> FILE <==\"; a file without EXIF data\n"
+                      "prints \"Not EXIF\".\n"
+                      "  --recursive   a folder argument includes its sub-folders\n"}};
 CliRegistrar regTags{{"tags",
                       "tags FILE...            one tab-separated line per EXIF directory entry",
-                      runTags}};
+                      runTags,
+                      "Fields: file, IFD name, entry number, tag, type, count, data position\n"
+                      "(0-based), first value. Tab, CR, LF, backslash and bytes outside printable\n"
+                      "ASCII are written \\t \\r \\n \\\\ \\xHH.\n"
+                      "  --recursive   a folder argument includes its sub-folders\n"}};
 
 } // namespace

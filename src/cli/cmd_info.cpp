@@ -1,9 +1,9 @@
+#include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
+#include "cli/CliContext.h"
 
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
-#include "settings/ControlState.h"
-#include "settings/SettingsFile.h"
 
 #include <cstdio>
 #include <string>
@@ -114,26 +114,29 @@ void printRecord(const ImageInfo& i)
 
 int runInfo(const std::vector<std::string>& args)
 {
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: glimmet-cli info FILE...\n");
-        return 2;
-    }
+    CliArgs a(args);
+    std::vector<std::string> files;
+    if (!a.files(files, a.flag("--recursive"))) return a.usageError();
     // The texts come out as the main window shows them with the user's saved settings
     // (clock, time zone, focal-length conversion, APEX decoding, custom search strings).
-    setDefaults();
-    restoreSettings();
-    int status = 0;
-    InfoOptions options = InfoOptionsFromPrefs();
-    for (size_t n = 0; n < args.size(); ++n) {
-        const std::string& path = args[n];
+    cli().prefs();
+    const InfoOptions options = InfoOptionsFromPrefs();
+    int status = a.listingFailed() ? 1 : 0;
+    bool first = true;
+    for (const std::string& path : files) {
         std::vector<UserMessage> messages;
         ImageInfo info = GGInfo(path, &messages);
+        bool unreadable = false;
         for (const UserMessage& m : messages) {
-            std::fprintf(stderr, "glimmet-cli info: %s: %s: %s\n", path.c_str(), m.title.c_str(),
-                         lines(m.text).c_str());
-            if (m.title.rfind("GGInfo Error # ", 0) == 0) status = 1;
+            cli().error(path + ": " + m.title + ": " + lines(m.text));
+            if (m.title.rfind("GGInfo Error # ", 0) == 0) unreadable = true;
         }
-        if (n > 0) std::printf("\n");
+        if (unreadable) {   // its error is all there is to say about it
+            status = 1;
+            continue;
+        }
+        if (!first) std::printf("\n");
+        first = false;
         std::printf("== %s\n", path.c_str());
         printRecord(info);
         InfoPanelTexts panel = ShowInfoPanelText(info, options);
@@ -146,6 +149,11 @@ int runInfo(const std::vector<std::string>& args)
 }
 
 CliRegistrar reg{{"info", "info FILE...            print the information record and panel texts",
-                  runInfo}};
+                  runInfo,
+                  "Each file starts with \"== FILE\", then every field as name=value, then the\n"
+                  "texts of the main window: --- lblJPGinfo, --- lblJPGinfo2, --- caption. The\n"
+                  "settings are those saved in Glimmet.ini (and any --set). A file that cannot be\n"
+                  "read prints its error on stderr and no record.\n"
+                  "  --recursive   a folder argument includes its sub-folders\n"}};
 
 } // namespace

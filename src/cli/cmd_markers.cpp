@@ -1,4 +1,5 @@
 // glimmet-cli markers: the marker segments at the head of JPEG files.
+#include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "metadata/JpegSegments.h"
 
@@ -7,13 +8,12 @@
 namespace {
 
 // One line per segment: file, 1-based position, marker code (hex), stored length.
-int runMarkers(const std::vector<std::string>& files)
+int runMarkers(const std::vector<std::string>& args)
 {
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: glimmet-cli markers FILE...\n");
-        return 2;
-    }
-    bool anyFailed = false;
+    CliArgs a(args);
+    std::vector<std::string> files;
+    if (!a.files(files, a.flag("--recursive"))) return a.usageError();
+    bool anyFailed = a.listingFailed();
     for (const std::string& path : files) {
         UserMessage msg;
         const std::optional<SegmentList> list = ScanForMarkers(path, &msg);
@@ -31,6 +31,8 @@ int runMarkers(const std::vector<std::string>& files)
 
 CliRegistrar reg{{"markers",
                   "markers FILE...         list the marker segments before the image data",
-                  runMarkers}};
+                  runMarkers,
+                  "One line per segment: file, 1-based position, marker code (hex), stored length.\n"
+                  "  --recursive   a folder argument includes its sub-folders\n"}};
 
 } // namespace

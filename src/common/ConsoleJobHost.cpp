@@ -69,15 +69,17 @@ void ConsoleJobHost::setProcessCaption(const std::string& caption)
 
 void ConsoleJobHost::setStatus(const std::string& text)
 {
-    if (shown_)
-        out_ << oneLine(text) << '\n';
+    if (shown_) {
+        if (statusLines_)
+            out_ << oneLine(text) << '\n';
+    }
     else
         pending_ = text;   // printed when the window would appear
 }
 
 void ConsoleJobHost::showProcess()
 {
-    if (!shown_ && !pending_.empty())
+    if (!shown_ && !pending_.empty() && statusLines_)
         out_ << oneLine(pending_) << '\n';
     pending_.clear();
     shown_ = true;
@@ -125,6 +127,13 @@ bool ConsoleJobHost::ask(const std::string& question, bool withCancel, bool& can
     cancelled = false;
     if (!question.empty())
         out_ << question << '\n';
+    if (answers_ == Answers::Refuse) {
+        out_ << "(no answer without a terminal: give --yes or --no)" << '\n';
+        unanswered_ = true;
+        flag_ = "True";
+        cancelled = withCancel;
+        return false;
+    }
     if (answers_ != Answers::Ask) {
         bool yes = answers_ == Answers::AlwaysYes;
         out_ << (yes ? "[answered yes]" : "[answered no]") << '\n';

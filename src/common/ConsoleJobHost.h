@@ -10,7 +10,9 @@
 // Ctrl-C acts as the "Stop" button once watchInterrupt() has been called.
 class ConsoleJobHost : public JobHost {
 public:
-    enum class Answers { Ask, AlwaysYes, AlwaysNo };
+    // Refuse: nobody can answer (no terminal and no --yes/--no): a question stops the job
+    // and unanswered() tells the caller, who ends with the usage-error status.
+    enum class Answers { Ask, AlwaysYes, AlwaysNo, Refuse };
     ConsoleJobHost(std::istream& in, std::ostream& out, Answers answers = Answers::Ask);
 
     // Takes "--yes"/"-y" or "--no"/"-n" out of a command's arguments: the fixed answer to
@@ -31,6 +33,11 @@ public:
                          MsgIcon icon) override;
     std::string confirm(const std::string& question) override;
 
+    // Off: status lines are not printed (--quiet, or output that is not a terminal);
+    // messages and questions still are.
+    void setStatusLines(bool on) { statusLines_ = on; }
+    bool unanswered() const { return unanswered_; }
+
 private:
     bool ask(const std::string& question, bool withCancel, bool& cancelled);
 
@@ -39,4 +46,6 @@ private:
     Answers answers_;
     std::string flag_, caption_, pending_;
     bool shown_ = false;
+    bool statusLines_ = true;
+    bool unanswered_ = false;
 };

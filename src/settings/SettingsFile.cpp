@@ -128,6 +128,8 @@ struct Key {
     bool storeEmpty = false; // an empty value is a value, not "keep what is there"
 };
 
+const char* const kBrowsedFolderKey = "CurrentDirectory";
+
 cPrefs& P() {
     return Prefs();
 }
@@ -331,15 +333,9 @@ std::vector<Key> buildKeys() {
     // "Options"
     k.push_back(menuCheck("Options", "ShowConfirm", &CS::mnuShowConfirmDialog));
     k.push_back(menuCheck("Options", "ConfirmHTMLRebuild", &CS::mnuShowConfirmHTMLRebuild));
-    k.push_back(
-        {"Options", "CurrentDirectory", OptionsFirst, currentDirectory, [](const std::string& v) {
-             std::error_code ec;
-             std::filesystem::current_path(v, ec);
-             if (ec) {
-                 VBError e = vbErrorFromErrno(ec.value(), v);
-                 throw SettingError{e.number, e.description};
-             }
-         }});
+    // The browsed folder is the caller's state, not the process's: saveSettings and
+    // restoreSettings handle this key themselves (see kBrowsedFolderKey).
+    k.push_back({"Options", kBrowsedFolderKey, OptionsFirst, nullptr, nullptr});
     k.push_back({"Options", "KeepFileDate", OptionsFirst, [] { return boolText(KeepFileDate()); },
                  [](const std::string& v) { setKeepFileDate(toBool(v)); }});
     k.push_back(prefInt("Options", "Load method", OptionsFirst, &cPrefs::LoadMethod,
@@ -469,6 +465,14 @@ const std::vector<Key>& keys() {
     return table;
 }
 
+// The saved browsed folder, if it is still a folder; an empty value counts as missing.
+std::string restoredFolder(const std::string& value) {
+    std::error_code ec;
+    if (!value.empty() && std::filesystem::is_directory(value, ec)) return value;
+    VBError e = vbErrorFromErrno(ec ? ec.value() : ENOENT, value);
+    throw SettingError{e.number, e.description};
+}
+
 bool logging() {
     return TraceLog().Trace_Debug(kLogSettings);
 }
@@ -546,12 +550,12 @@ float parseDecimal(const std::string& text) {
     }
 }
 
-int saveSettings() {
+int saveSettings(const std::string& browsedFolder) {
     const bool dialogWasLoaded = Controls().optionsDialog.loaded;
     ProfileFile profile(settingsFilePath());
     profile.set(kAppTitle, "Version", kSettingsVersion);
     for (const Key& key : keys())
-        profile.set(key.section, key.key, key.save());
+        profile.set(key.section, key.key, key.save ? key.save() : browsedFolder);
     savePassword(profile);
     if (!dialogWasLoaded) Controls().unloadOptions();
     return profile.save();
@@ -597,7 +601,11 @@ RestoreResult restoreSettings() {
     for (const Key* key : order) {
         try {
             std::string value = VBGetString(profile, key->section, key->key);
-            if (value.empty() && !key->storeEmpty && key->key != "CurrentDirectory") continue;
+            if (!key->restore) {
+                result.currentDirectory = restoredFolder(value);
+                continue;
+            }
+            if (value.empty() && !key->storeEmpty) continue;
             key->restore(value);
         } catch (const SettingError& e) {
             ++result.failedKeys;

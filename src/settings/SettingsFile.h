@@ -17,9 +17,9 @@ std::string settingsFilePath(); // ProgramDir() + "Glimmet.ini"
 
 // Writes every setting (keys absent from the file are added, others replaced, keys this
 // program does not write are left alone) in one atomic replace of the file, and the FTP
-// password to the keyring. Returns 0 or the errno of a failed write (the file is then as
-// it was).
-int saveSettings();
+// password to the keyring. `browsedFolder` is the folder the window browses (kept under
+// CurrentDirectory). Returns 0 or the errno of a failed write (the file is then as it was).
+int saveSettings(const std::string& browsedFolder);
 
 struct RestoreResult {
     bool fileFound = false;
@@ -28,6 +28,9 @@ struct RestoreResult {
     // hides the splash window and shows it with the information icon.
     std::optional<UserMessage> resetNotice;
     int failedKeys = 0; // values that could not be used (logged under code 4)
+    // The saved browsed folder when it still exists, else empty. The caller decides what to
+    // browse; the process's working directory is never changed.
+    std::string currentDirectory;
 };
 
 // Reads the file into Prefs() and Controls(). A missing file changes nothing. A value that

@@ -146,6 +146,20 @@ TEST(ConsoleJobHost, PrintsStatusAndAnswersFromTheTerminalOrFlags)
     EXPECT_EQ(yes.confirm("Delete?"), "Y");
 }
 
+TEST(ConsoleJobHost, WithoutAnyoneToAnswerAQuestionStopsTheJob)
+{
+    std::istringstream in("y\n");   // input that is not a terminal is never taken as an answer
+    std::ostringstream out;
+    ConsoleJobHost host(in, out, ConsoleJobHost::Answers::Refuse);
+    host.setStatusLines(false);
+    JobProgress job(host, JobStyle{}, "Renaming: /p/a.jpg");
+    EXPECT_FALSE(host.unanswered());
+    EXPECT_FALSE(host.askYesNo("Confirm", "Overwrite?"));
+    EXPECT_TRUE(host.unanswered());
+    EXPECT_TRUE(job.stopRequested());
+    EXPECT_EQ(out.str(), "Confirm: Overwrite?\n(no answer without a terminal: give --yes or --no)\n");
+}
+
 TEST(ConsoleJobHost, AnswerFlagsAreTakenOutOfTheArguments)
 {
     std::vector<std::string> args{"/p", "--yes", "-n", "x.jpg"};

@@ -19,6 +19,8 @@ using testsupport::writeFile;
 
 namespace {
 
+std::string cwdText() { return std::filesystem::current_path().string(); }
+
 // Every test starts from the defaults with no settings file, an in-memory keyring and the
 // process's folder as it was, and leaves things that way.
 class SettingsFileTest : public ::testing::Test {
@@ -27,6 +29,7 @@ protected:
     {
         savedCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(cwd_.path());
+        browsed_ = cwdText();
         auto store = std::make_unique<cMemoryPasswordStore>();
         store_ = store.get();
         setPasswordStore(std::move(store));
@@ -43,9 +46,18 @@ protected:
         setPasswordStore(nullptr);
     }
 
-    static std::string saved()
+    // The window's browsed folder: saved with the settings, taken back from a restore.
+    std::string browsed_ = cwdText();
+    int save() const { return saveSettings(browsed_); }
+    RestoreResult restore()
     {
-        EXPECT_EQ(saveSettings(), 0);
+        RestoreResult r = restoreSettings();
+        if (!r.currentDirectory.empty()) browsed_ = r.currentDirectory;
+        return r;
+    }
+    std::string saved() const
+    {
+        EXPECT_EQ(save(), 0);
         return readFile(settingsFilePath());
     }
     static void writeIni(const std::string& text) { writeFile(settingsFilePath(), text); }
@@ -54,8 +66,6 @@ protected:
     std::filesystem::path savedCwd_;
     cMemoryPasswordStore* store_ = nullptr;
 };
-
-std::string cwdText() { return std::filesystem::current_path().string(); }
 
 // Another valid value of the same kind as `value`, so that a key that is not read back, or
 // is read into the wrong place, shows.
@@ -130,7 +140,7 @@ TEST_F(SettingsFileTest, EveryKeyRoundTripsAloneAndTouchesNothingElse)
 {
     Prefs().setBatchOutputDirectory(cwdText() + "/");
     saved();
-    restoreSettings();   // the relative folders come back through their setters, ending in "/"
+    restore();   // the relative folders come back through their setters, ending in "/"
     saved();
     const ProfileFile baseline(settingsFilePath());
     testsupport::TempDir otherDir;
@@ -146,8 +156,8 @@ TEST_F(SettingsFileTest, EveryKeyRoundTripsAloneAndTouchesNothingElse)
 
         setDefaults();
         Prefs().setBatchOutputDirectory(cwdText() + "/");
-        EXPECT_EQ(restoreSettings().failedKeys, 0);
-        ASSERT_EQ(saveSettings(), 0);
+        EXPECT_EQ(restore().failedKeys, 0);
+        ASSERT_EQ(save(), 0);
         const ProfileFile after(settingsFilePath());
         for (const auto& each : settingsKeys()) {
             const bool isThis = each.section == k.section && each.key == k.key;
@@ -155,7 +165,7 @@ TEST_F(SettingsFileTest, EveryKeyRoundTripsAloneAndTouchesNothingElse)
                                                                 : baseline.get(each.section, each.key))
                 << "after changing only " << k.key << ", " << each.section << " | " << each.key;
         }
-        std::filesystem::current_path(cwd_.path());
+        browsed_ = cwdText();
     }
 }
 
@@ -168,26 +178,28 @@ TEST_F(SettingsFileTest, SaveChangeRestoreGivesBackTheSameSettings)
     for (const auto& k : settingsKeys())
         if (k.key != "Version") file.set(k.section, k.key, otherValue(k, *file.get(k.section, k.key), otherDir.path()));
     ASSERT_EQ(file.save(), 0);
-    ASSERT_EQ(restoreSettings().failedKeys, 0);
+    ASSERT_EQ(restore().failedKeys, 0);
     Prefs().setpassword("s3cret word");
     const cPrefs prefs = Prefs();
     const ControlState controls = Controls();
     const bool keepFileDate = KeepFileDate();
-    const std::string folder = cwdText();
+    const std::string folder = browsed_;
+    EXPECT_EQ(folder, otherDir.path());
     EXPECT_NE(prefs, cPrefs());
     EXPECT_NE(controls, ControlState());
 
-    ASSERT_EQ(saveSettings(), 0);
-    std::filesystem::current_path(cwd_.path());
+    ASSERT_EQ(save(), 0);
+    browsed_.clear();
     setDefaults();
-    RestoreResult r = restoreSettings();
+    RestoreResult r = restore();
     EXPECT_TRUE(r.fileFound);
     EXPECT_FALSE(r.resetNotice);
     EXPECT_EQ(r.failedKeys, 0);
     EXPECT_EQ(Prefs(), prefs);
     EXPECT_EQ(Controls(), controls);
     EXPECT_EQ(KeepFileDate(), keepFileDate);
-    EXPECT_EQ(cwdText(), folder);
+    EXPECT_EQ(r.currentDirectory, folder);
+    EXPECT_EQ(cwdText() + "/", cwd_.path()) << "the process's folder is no setting";
 }
 
 TEST_F(SettingsFileTest, PasswordGoesToTheKeyringNeverIntoTheFile)
@@ -201,7 +213,7 @@ TEST_F(SettingsFileTest, PasswordGoesToTheKeyringNeverIntoTheFile)
     EXPECT_EQ(store_->lookup("ftp.site.test", "ann"), "pa ss=word");
 
     setDefaults();
-    restoreSettings();
+    restore();
     EXPECT_EQ(Prefs().password(), "pa ss=word");
 
     // A password written into the file by hand is used, then moved out at the next save.
@@ -209,7 +221,7 @@ TEST_F(SettingsFileTest, PasswordGoesToTheKeyringNeverIntoTheFile)
     file.set("FTP", "Password", "from the file");
     ASSERT_EQ(file.save(), 0);
     setDefaults();
-    restoreSettings();
+    restore();
     EXPECT_EQ(Prefs().password(), "from the file");
     EXPECT_EQ(saved().find("from the file"), std::string::npos);
     EXPECT_EQ(store_->lookup("ftp.site.test", "ann"), "from the file");
@@ -218,7 +230,7 @@ TEST_F(SettingsFileTest, PasswordGoesToTheKeyringNeverIntoTheFile)
     setPasswordStore(makeKeyringPasswordStore());   // tests run without a session bus
     if (!PasswordStore().available()) {
         setDefaults();
-        restoreSettings();
+        restore();
         EXPECT_EQ(Prefs().password(), "");
         Prefs().setpassword("typed this run");
         EXPECT_EQ(saved().find("typed this run"), std::string::npos);
@@ -240,7 +252,7 @@ TEST_F(SettingsFileTest, OldOrMissingVersionResetsAndReadsNothingElse)
         SCOPED_TRACE(c.versionLine);
         setDefaults();
         writeIni(std::string("[Glimmet]\r\n") + c.versionLine + "\r\n[Web Page]\r\nPage Title=Restored\r\n");
-        RestoreResult r = restoreSettings();
+        RestoreResult r = restore();
         EXPECT_TRUE(r.fileFound);
         EXPECT_EQ(r.resetNotice.has_value(), c.reset);
         EXPECT_EQ(Controls().txtPageTitle, c.reset ? "ThumbNails by Glimmet!" : "Restored");
@@ -258,7 +270,7 @@ TEST_F(SettingsFileTest, OldOrMissingVersionResetsAndReadsNothingElse)
 TEST_F(SettingsFileTest, MissingFileChangesNothing)
 {
     Controls().txtPageTitle = "mine";
-    RestoreResult r = restoreSettings();
+    RestoreResult r = restore();
     EXPECT_FALSE(r.fileFound);
     EXPECT_FALSE(r.resetNotice);
     EXPECT_EQ(Controls().txtPageTitle, "mine");
@@ -307,7 +319,7 @@ TEST_F(SettingsFileTest, HandEditedFileLoadsWhatIsValid)
              "MergeTextFiles=True\n"
              "[FTP]\n"
              "Server=ftp.half");                   // the last line cut short
-    RestoreResult r = restoreSettings();
+    RestoreResult r = restore();
     EXPECT_TRUE(r.fileFound);
     EXPECT_FALSE(r.resetNotice);
 
@@ -336,7 +348,7 @@ TEST_F(SettingsFileTest, HandEditedFileLoadsWhatIsValid)
     EXPECT_EQ(Prefs().JPEGQuality(), 80);
     EXPECT_FALSE(Prefs().KeepImageData());
     EXPECT_EQ(Prefs().LoadMethod(), 1);
-    EXPECT_EQ(cwdText() + "/", cwd_.path());
+    EXPECT_EQ(r.currentDirectory, "");
     EXPECT_EQ(Controls().cmbTypesToTransfer, 0);
     EXPECT_EQ(Controls().optTransferMode, 1);
     EXPECT_TRUE(Prefs().mergeTextFiles());
@@ -352,8 +364,7 @@ TEST_F(SettingsFileTest, SurvivesAnyBytes)
     // whose every value reads back.
     const std::string defaults = saved();
     writeIni("[Glimmet]\r\nVersion=3.35\r\n");
-    restoreSettings();
-    std::filesystem::current_path(cwd_.path());
+    restore();
     std::remove(settingsFilePath().c_str());
     const std::string versionOnly = saved();
 
@@ -370,8 +381,7 @@ TEST_F(SettingsFileTest, SurvivesAnyBytes)
         SCOPED_TRACE(c.text.substr(0, 30));
         setDefaults();
         writeIni(c.text);
-        RestoreResult r = restoreSettings();
-        std::filesystem::current_path(cwd_.path());
+        RestoreResult r = restore();
         EXPECT_TRUE(r.fileFound);
         EXPECT_EQ(r.resetNotice.has_value(), !c.versioned);
         std::remove(settingsFilePath().c_str());
@@ -380,8 +390,7 @@ TEST_F(SettingsFileTest, SurvivesAnyBytes)
         writeIni(c.text);
         const std::string over = saved();
         EXPECT_NE(over.find("Version=3.35"), std::string::npos);
-        r = restoreSettings();
-        std::filesystem::current_path(cwd_.path());
+        r = restore();
         EXPECT_FALSE(r.resetNotice);
         EXPECT_EQ(r.failedKeys, 0);
     }
@@ -410,10 +419,10 @@ TEST_F(SettingsFileTest, RestoreIsLoggedUnderCodeFour)
     Prefs().setKeepLogFile(true);
     Prefs().setLogCode(4);
     std::remove(TraceLog().FileName().c_str());
-    restoreSettings();
+    restore();
     const std::string ini = "[Glimmet]\r\nVersion=3.35\r\n[Web Page]\r\nBorder=x\r\n";
     writeIni(ini);
-    restoreSettings();
+    restore();
     Prefs().setKeepLogFile(false);
     const std::string log = readFile(TraceLog().FileName());
     for (const std::string& line :

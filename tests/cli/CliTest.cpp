@@ -1,0 +1,177 @@
+// glimmet-cli's framework: global options, usage errors, folders, the working directory.
+#include "GlimmetVersion.h"
+#include "metadata/JpegBuilder.h"
+
+#include "support/TestSupport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Runs glimmet-cli in `dir` with `args` (already quoted where needed), input from /dev/null.
+CliRun cliIn(const std::string& dir, const std::string& args)
+{
+    testsupport::TempDir scratch;
+    const std::string errFile = scratch.file("stderr");
+    const std::string cmd = "cd " + quoted(dir) + " && " + std::string(GLIMMET_BIN_DIR) +
+                            "/glimmet-cli " + args + " </dev/null 2>" + quoted(errFile);
+    CliRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = readFile(errFile);
+    return r;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void writeJpeg(const std::string& path, uint16_t width)
+{
+    ASSERT_EQ(JpegBuilder().soi().jfif().image(width, 8).save(path), 0) << path;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::access((std::string(GLIMMET_BIN_DIR) + "/glimmet-cli").c_str(), X_OK) != 0)
+            GTEST_SKIP() << "glimmet-cli is not built";
+    }
+    testsupport::TempDir home_, work_;
+    std::string homeOption() const { return "--home " + quoted(home_.path()); }
+};
+
+} // namespace
+
+// A saved browsing folder holding a file of the same name must not change which file a
+// relative argument names.
+TEST_F(CliTest, RelativeFileMeansTheStartingFolderWhateverTheSettingsSay)
+{
+    testsupport::TempDir other;
+    writeJpeg(other.file("x.jpg"), 24);
+    writeJpeg(work_.file("x.jpg"), 16);
+    writeFile(home_.file("Glimmet.ini"),
+              "[Glimmet]\r\nVersion=3.3\r\n[Options]\r\nCurrentDirectory=" + other.path() + "\r\n");
+
+    const CliRun r = cliIn(work_.path(), homeOption() + " info x.jpg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "== " + work_.file("x.jpg") + "\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nimageWidth=16\n")) << r.out;
+}
+
+TEST_F(CliTest, UsageErrorsEndWithStatusTwoAndNoOutput)
+{
+    writeJpeg(work_.file("a.jpg"), 8);
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"info --fields x a.jpg", "glimmet-cli info: unknown option --fields"},
+        {"info a.jpg --recursive=no", "unknown option --recursive=no"},
+        {"--bogus info a.jpg", "unknown option --bogus"},
+        {"info", "nothing to work on"},
+        {"version now", "too many arguments"},
+        {"--set NoSuchSetting=1 info a.jpg", "no setting is called \"NoSuchSetting\""},
+        {"--set chkDate=7 info a.jpg", "chkDate: \"7\" is outside 0..2"},
+        {"--set chkDate info a.jpg", "--set needs NAME=VALUE"},
+        {"--jobs 0 info a.jpg", "--jobs needs a number"},
+        {"info a.jpg --home", "--home needs a folder"},
+        {"frobnicate a.jpg", "unknown command 'frobnicate'"},
+        {"help frobnicate", "unknown command 'frobnicate'"},
+        {"", "usage: glimmet-cli"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = cliIn(work_.path(), homeOption() + " " + c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+    }
+}
+
+TEST_F(CliTest, UnreadableFilePrintsItsErrorAndNoRecord)
+{
+    writeJpeg(work_.file("a.jpg"), 8);
+    const CliRun r = cliIn(work_.path(), homeOption() + " info missing.jpg a.jpg");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("== " + work_.file("a.jpg") + "\n", 0), 0u) << r.out;
+    EXPECT_FALSE(has(r.out, "missing.jpg"));
+    EXPECT_TRUE(has(r.err, work_.file("missing.jpg") + ": GGInfo Error # ")) << r.err;
+}
+
+TEST_F(CliTest, FolderMeansItsJpegsInListingOrderAndRecursiveAddsSubFolders)
+{
+    for (const char* name : {"b.JPG", "A.jpg", "c.jpeg", ".hidden.jpg", "sub/d.jpg", "sub/deeper/e.jpg"}) {
+        std::filesystem::create_directories(std::filesystem::path(work_.file(name)).parent_path());
+        writeJpeg(work_.file(name), 8);
+    }
+    writeFile(work_.file("notes.txt"), "not a picture");
+
+    auto filesIn = [](const std::string& out) {
+        std::string names;
+        for (size_t at = 0; (at = out.find("== ", at)) != std::string::npos; at += 3)
+            names += out.substr(at + 3, out.find('\n', at) - at - 3) + ";";
+        return names;
+    };
+    const std::string d = work_.path();
+    CliRun flat = cliIn(d, homeOption() + " info .");
+    EXPECT_EQ(flat.status, 0) << flat.err;
+    EXPECT_EQ(filesIn(flat.out), d + "A.jpg;" + d + "b.JPG;" + d + "c.jpeg;");
+
+    CliRun deep = cliIn(d + "sub", homeOption() + " --quiet info --recursive ..");
+    EXPECT_EQ(deep.status, 0) << deep.err;
+    EXPECT_EQ(filesIn(deep.out), d + "A.jpg;" + d + "b.JPG;" + d + "c.jpeg;" + d + "sub/d.jpg;" +
+                                     d + "sub/deeper/e.jpg;");
+}
+
+TEST_F(CliTest, SetChangesTheSettingsForThisRunOnly)
+{
+    ExifBuilder exif(ByteOrder::Little);
+    exif.ascii(ExifDir::Exif, 36867, "2003:04:05 14:30:00");
+    ASSERT_EQ(JpegBuilder().soi().exif(exif).image(8, 8).save(work_.file("t.jpg")), 0);
+    writeFile(home_.file("Glimmet.ini"), "[Glimmet]\r\nVersion=3.35\r\n[Options]\r\n24 Hour Time=False\r\n");
+
+    const CliRun twelve = cliIn(work_.path(), homeOption() + " info t.jpg");
+    const CliRun twentyFour = cliIn(work_.path(), homeOption() + " --set Time24Hour=True info t.jpg");
+    EXPECT_EQ(twelve.status, 0);
+    EXPECT_EQ(twentyFour.status, 0);
+    EXPECT_TRUE(has(twelve.out, "captureTime=2:30:00 pm")) << twelve.out;
+    EXPECT_FALSE(has(twentyFour.out, " pm")) << twentyFour.out;
+    EXPECT_TRUE(has(twentyFour.out, "captureTime=14:30:00")) << twentyFour.out;
+    EXPECT_TRUE(has(readFile(home_.file("Glimmet.ini")), "24 Hour Time=False"));
+}
+
+TEST_F(CliTest, HelpAndVersion)
+{
+    const CliRun all = cliIn(work_.path(), "help");
+    EXPECT_EQ(all.status, 0);
+    for (const char* part : {"  info FILE...", "  version ", "--set NAME=VALUE", "--jobs N"})
+        EXPECT_TRUE(has(all.out, part)) << part;
+
+    const CliRun info = cliIn(work_.path(), "help info");
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.out.rfind("usage: glimmet-cli [GLOBAL OPTIONS] info FILE...", 0), 0u) << info.out;
+    EXPECT_TRUE(has(info.out, "--recursive"));
+    EXPECT_EQ(cliIn(work_.path(), "info --help").out, info.out);
+
+    const CliRun version = cliIn(work_.path(), "--quiet version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("Glimmet ") + GLIMMET_VERSION + "\n");
+}
