@@ -16,6 +16,7 @@
 #include "settings/cPrefs.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <span>
@@ -61,7 +62,8 @@ inline void exifTable(Bytes bytes)
     for (size_t r = 0; r <= t.upperRow() && r < 64; ++r)
         for (int c = 0; c <= 9; ++c) t.Cell(r, c);
     TagValues v;
-    for (uint32_t tag : {272u, 33434u, 34855u, 37500u, 37510u}) {
+    // The maker note's thousands of values are read by the dump already.
+    for (uint32_t tag : {272u, 33434u, 34855u, 37510u}) {
         d.GetTagValues(tag, v);
         d.GetTagString(tag);
     }
@@ -85,6 +87,9 @@ inline void app12(Bytes bytes)
             p += 2 + len;
         }
     }
+    // Cameras wrote a few hundred bytes of text; every field is a search through all of it,
+    // so longer inputs only slow the fuzzer down without reaching other code.
+    bytes = bytes.first(std::min<size_t>(bytes.size(), 4096));
     InfoOptions options;
     options.APEXSmartDecode = bytes.size() % 2 == 0;
     options.TimeZoneCorrection = static_cast<int>(bytes.size() % 24);
@@ -147,7 +152,11 @@ inline void profile(Bytes bytes)
 {
     ProfileFile p = ProfileFile::FromText(asText(bytes));
     const std::vector<ProfileFile::Entry> entries = p.entries();
-    for (const ProfileFile::Entry& e : entries) {
+    // A lookup walks the lines; the first and last few entries keep an input linear.
+    const size_t n = entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i == 16 && n > 32) i = n - 16;
+        const ProfileFile::Entry& e = entries[i];
         auto v = p.get(e.section, e.key);
         check(v && *v == e.value);
     }

@@ -69,8 +69,9 @@ struct Window {
 
 QString samplesDir() { return QString(GLIMMET_SAMPLES_DIR); }
 
-// Of the samples, all but the few made to break readers show a picture.
-constexpr int kSamplesThatShow = 80;
+// Every one of the 87 samples shows a picture today, the damaged ones too; a reader change
+// that makes one fail must lower this on purpose.
+constexpr int kSamplesThatShow = 87;
 
 QStringList samples()
 {
@@ -182,7 +183,6 @@ private slots:
                 QVERIFY(e.left.contains("\nFOV (h,v): , \n"));
         }
         QCOMPARE(direct.messages.size(), prepared.messages.size());
-        // Only the samples made to be broken may fail to show.
         QVERIFY2(shown >= kSamplesThatShow, qPrintable(QString::number(shown)));
     }
 
@@ -225,9 +225,10 @@ private slots:
         QCOMPARE(win.txtComments->text(), QString("a note"));
         QVERIFY(win.imgRed->isVisibleTo(&win.w) && !win.imgGreen->isVisibleTo(&win.w));
         QVERIFY(win.w.windowTitle().endsWith("  No Thumb"));
-        // The marker list starts with the JFIF segment: APP0 at byte 3, 16 bytes long.
-        QVERIFY2(win.lblCommentFrame->toolTip().startsWith("JPEG Markers (Tag, Pos, Len):   FFE0: 3, 16    "),
-                 qPrintable(win.lblCommentFrame->toolTip()));
+        // The segments before the frame header, each as its code byte, 1-based position and
+        // stored length: JFIF (APP0), the comment, the quantisation table.
+        QCOMPARE(win.lblCommentFrame->toolTip(),
+                 QString("JPEG Markers (Tag, Pos, Len):   E0: 3, 16    FE: 21, 8    DB: 31, 67    "));
 
         win.display->subDisplayImage(withThumb);
         QVERIFY(win.mnuAddToDatabase->isEnabled());
