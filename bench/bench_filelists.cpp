@@ -1,4 +1,4 @@
-// Listing a large photo folder into DirectoryImages, and the format patterns used for every
+// Listing a large photo folder for the viewer, and the format patterns used for every
 // line of the information panel and the reports.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/FileLists.h"
+#include "common/FolderBrowser.h"
 #include "common/Formats.h"
 
 namespace {
@@ -44,10 +45,11 @@ const std::string& bigFolder(int n)
 void BM_ReadDirectoryImages(benchmark::State& state)
 {
     const std::string& dir = bigFolder(int(state.range(0)));
-    FileLists lists;
+    FolderBrowser browser;
+    browser.setFolder(dir);
     for (auto _ : state) {
-        lists.readDirectoryImages(dir);
-        benchmark::DoNotOptimize(lists.DirectoryImages.data());
+        browser.reread();
+        benchmark::DoNotOptimize(browser.names().data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -76,8 +76,8 @@ void BM_ShowNext_LoadFast(benchmark::State& state)
 {
     const bool prepare = state.range(0) != 0;
     Prefs().setLoadMethod(1);
-    QDir::setCurrent(QString::fromStdString(photoDir()));
     frmMain w;
+    w.browser().setFolder(photoDir());
     w.setMessageSink([](const QString&, const QString&, QMessageBox::Icon) {});
     w.show();
     w.display().setBackgroundPreparation(prepare);

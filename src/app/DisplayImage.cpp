@@ -1,7 +1,6 @@
 #include "app/DisplayImage.h"
 
 #include "app/frmGeekInfo.h"
-#include "common/FileLists.h"
 #include "common/Formats.h"
 #include "common/MappedFile.h"
 #include "common/cTraceLog.h"
@@ -14,7 +13,6 @@
 #include "settings/cPrefs.h"
 
 #include <QAction>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -140,7 +138,7 @@ void cImageDisplay::display(const QString& path)
     // Only one image may be loaded at a time: the editor's, if it holds one.
     if (editorImage_) {
         const QString held = editorImage_();
-        const QString mine = QDir::currentPath() + "/" + fi.fileName();
+        const QString mine = fi.absoluteFilePath();
         if (!held.isEmpty() && held.compare(mine, Qt::CaseInsensitive) != 0) {
             showMessage(QString(), QString(kDisplayAppTitle) +
                                        " can only have one image loaded at a time.  Close the "
@@ -212,7 +210,8 @@ void cImageDisplay::display(const QString& path)
                 showMessage("Error", path + " does not appear to be a valid jpg file",
                             QMessageBox::Warning);
                 current_->clear();
-                ProgramFileLists().DirectoryImages = {std::string()};
+                browser_->clearCurrent();
+                browser_->forgetList();
                 return;
             }
         }
@@ -293,16 +292,6 @@ void cImageDisplay::refreshGeekInfo(const QString& path, const ImageInfo& info)
 
 void cImageDisplay::prepareNeighbours(const QString& path)
 {
-    const std::vector<std::string>& list = ProgramFileLists().DirectoryImages;
-    const int n = int(list.size()) - 1;
-    if (n < 2 || list[1].empty()) return;
-    const std::string p = path.toStdString();
-    int i = 0;
-    for (int k = 1; k <= n && i == 0; ++k)
-        if (list[0] + "/" + list[size_t(k)] == p || list[size_t(k)] == p) i = k;
-    if (i == 0) return;
-    const auto at = [&](int k) { return list[0] + "/" + list[size_t(k)]; };
-    std::vector<std::string> wanted{at(i % n + 1)};
-    if (n > 2) wanted.push_back(at((i + n - 2) % n + 1));
-    prefetcher_.prepare(wanted, currentSettings());
+    const std::vector<std::string> wanted = browser_->neighboursOf(path.toStdString());
+    if (!wanted.empty()) prefetcher_.prepare(wanted, currentSettings());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/ImagePrefetcher.h"
 #include "app/PictureTarget.h"
+#include "common/FolderBrowser.h"
 #include "metadata/ImageInfo.h"
 
 #include <QMessageBox>
@@ -50,6 +51,10 @@ public:
     void setEditorImage(std::function<QString()> f) { editorImage_ = std::move(f); }
     // Where the program keeps CurrentImageName; by default the display's own.
     void setCurrentImageNameStore(QString* store) { current_ = store ? store : &ownCurrent_; }
+    // The browsed folder: its neighbours of a shown file are prepared in the background, and
+    // a file that is no JPEG at all makes it forget its list. By default the display's own.
+    void setFolderBrowser(FolderBrowser* browser) { browser_ = browser ? browser : &ownBrowser_; }
+    FolderBrowser& folderBrowser() { return *browser_; }
     // The noise analysis text of a file, for the properties window's report type 2.
     void setNoiseReport(std::function<QString(const QString&)> f) { noiseReport_ = std::move(f); }
     void setBackgroundPreparation(bool on);
@@ -92,6 +97,8 @@ private:
     ImageInfo currentInfo_;
     QString ownCurrent_;
     QString* current_ = &ownCurrent_;
+    FolderBrowser ownBrowser_;
+    FolderBrowser* browser_ = &ownBrowser_;
     QPointer<frmGeekInfo> geek_;
     MessageSink message_;
     std::function<bool(const QString&)> isMarked_;

@@ -117,7 +117,6 @@ int runGlimmet(QApplication& app, const QStringList& args)
     QCoreApplication::processEvents();
 
     // 3.
-    ProgramFileLists().DirectoryImages.assign(2, "");
     ProgramFileLists().ThumbExists.assign(10001, false);
     static DesktopOpener opener;
     setLocationOpener(&opener);
@@ -142,9 +141,11 @@ int runGlimmet(QApplication& app, const QStringList& args)
         status("Setting Defaults...");
         setDefaults();
         status("Restoring Options...");
+        // Browsing starts in the folder the program was started in, unless the settings
+        // saved another one; that is the only time the working directory is read.
+        w.browser().setFolder(QDir::currentPath().toStdString());
         const RestoreResult restored = restoreSettings();
-        if (!restored.currentDirectory.empty())
-            QDir::setCurrent(QString::fromStdString(restored.currentDirectory));
+        if (!restored.currentDirectory.empty()) w.browser().setFolder(restored.currentDirectory);
         if (restored.resetNotice) {
             if (splash) splash->hide();
             w.showMessage(QString::fromStdString(restored.resetNotice->title),
@@ -173,14 +174,16 @@ int runGlimmet(QApplication& app, const QStringList& args)
         if (!opt.commandLine.isEmpty() && !opt.commandLine.contains(QChar(0))) {
             const QString path = longPath(opt.commandLine);
             if (path.isEmpty()) throw StartupError{53, "File not found"};
-            if (QFileInfo(path).isDir()) {
+            const QFileInfo fi(path);
+            if (fi.isDir()) {
                 // A folder on the command line is browsed from its first image.
-                if (!QDir::setCurrent(path)) throw StartupError{76, "Path not found"};
+                if (!fi.isExecutable()) throw StartupError{76, "Path not found"};
+                w.browser().setFolder(path.toStdString());
                 w.ShowFirst();
             } else {
                 App().CurrentImageName = path;
-                if (!QDir::setCurrent(QFileInfo(path).absolutePath()))
-                    throw StartupError{76, "Path not found"};
+                w.browser().setFolder(fi.absolutePath().toStdString());
+                w.browser().moveTo(path.toStdString());
                 w.subDisplayImage(path);
             }
         }

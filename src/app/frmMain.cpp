@@ -11,7 +11,6 @@
 
 #include <cstring>
 
-#include <QDir>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -185,7 +184,7 @@ void frmMain::bindHandlers()
     a.bind("mnuHelpContents", this, &frmMain::ShowHelp);
     a.bind("mnuAbout", this, &frmMain::ShowAbout);
     a.bind("mnuSaveOptions", this, [this] {
-        if (const int err = saveSettings(QDir::currentPath().toStdString()))
+        if (const int err = saveSettings(browser_.folder()))
             showMessage(kAppTitle, QStringLiteral("Could not save the settings to %1:\n%2")
                                        .arg(QString::fromStdString(settingsFilePath()),
                                             QString::fromLocal8Bit(std::strerror(err))),
@@ -193,8 +192,7 @@ void frmMain::bindHandlers()
     });
     a.bind("mnuRestoreOptions", this, [this] {
         const RestoreResult r = restoreSettings();
-        if (!r.currentDirectory.empty())
-            QDir::setCurrent(QString::fromStdString(r.currentDirectory));
+        if (!r.currentDirectory.empty()) browser_.setFolder(r.currentDirectory);
         if (r.resetNotice)
             showMessage(QString::fromStdString(r.resetNotice->title),
                         QString::fromStdString(r.resetNotice->text), QMessageBox::Information);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/MainActions.h"
+#include "common/FolderBrowser.h"
 
 class QLabel;
 class QPushButton;
@@ -26,7 +27,10 @@ public:
     // The picture, information panel and Image Properties window (DisplayImage.h).
     cImageDisplay& display() { return *display_; }
 
-    // Browsing the current directory.
+    // The browsed folder and the position in it (never the process's working directory).
+    FolderBrowser& browser() { return browser_; }
+
+    // Browsing the folder.
     void ShowFirst();
     void ShowLast();
     void ShowPrevious(int step);
@@ -75,14 +79,14 @@ private:
     void buildTabs(QTabWidget* tabs);
     void bindHandlers();
     void bindButton(const char* name, std::function<void()> handler);
-    bool ensureListForCurrentDir();
-    void rereadDirectory();
+    void navigate(FolderBrowser::Move move, int step, const char* errorTitle);
     void setCurrentName(const QString& text);
     void ViewImage();
     void OpenInFileManager();
     void ShowHelp();
     void ShowAbout();
 
+    FolderBrowser browser_;
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<cImageDisplay> display_;
     MessageSink message_;

@@ -36,6 +36,10 @@ void frmMain::installDisplay()
     display_->setCurrentImageNameStore(&App().CurrentImageName);
     display_->setMessageSink([this](const QString& title, const QString& text,
                                     QMessageBox::Icon icon) { showMessage(title, text, icon); });
+    display_->setFolderBrowser(&browser_);
+    // The position in the folder is the file on screen.
+    connect(display_.get(), &cImageDisplay::pictureShown, this,
+            [this](const QString& path) { browser_.moveTo(path.toStdString()); });
     connect(display_.get(), &cImageDisplay::pictureShown, this, &frmMain::currentImageChanged);
 
     actions_->bind("mnuAddToDatabase", this, [this] {

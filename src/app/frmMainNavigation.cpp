@@ -1,4 +1,4 @@
-// Browsing the current directory one image at a time, opening, dropping and handing over files.
+// Browsing a folder one image at a time, opening, dropping and handing over files.
 #include "app/AppGlobals.h"
 #include "app/DropTargets.h"
 #include "app/frmAbout.h"
@@ -8,7 +8,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -22,127 +21,41 @@
 #include "common/FileFunctions.h"
 #include "common/Formats.h"
 #include "settings/cPrefs.h"
-#include "common/FileLists.h"
 #include "common/ProgramDir.h"
-
-namespace {
-
-// Retries after vanished files are bounded: a name that stays listed but can never be shown
-// (a race with another program) must not hang the window.
-constexpr int kMaxRereads = 1000;
-
-std::string currentDir() { return QDir::currentPath().toStdString(); }
-
-std::vector<std::string>& images() { return ProgramFileLists().DirectoryImages; }
-
-QString entryPath(size_t i)
-{
-    return QString::fromStdString(images()[0] + "/" + images()[i]);
-}
-
-bool listEmpty() { return images().size() < 2 || images()[1].empty(); }
-
-// 1-based position of the displayed file in the list, or n + 1 when it is not there.
-size_t currentIndex()
-{
-    const size_t n = images().size() - 1;
-    const std::string cur = App().CurrentImageName.toStdString();
-    for (size_t i = 1; i <= n; ++i)
-        if (images()[0] + "/" + images()[i] == cur || images()[i] == cur)
-            return i;
-    return n + 1;
-}
-
-} // namespace
-
-void frmMain::rereadDirectory()
-{
-    UserMessage m;
-    if (!ProgramFileLists().readDirectoryImages(currentDir(), &m) && !m.empty())
-        showMessage(QString::fromStdString(m.title), QString::fromStdString(m.text));
-}
-
-bool frmMain::ensureListForCurrentDir()
-{
-    // Linux names are case-sensitive, so the folder comparison is exact.
-    if (images().empty() || images()[0] != currentDir())
-        rereadDirectory();
-    return !listEmpty();
-}
 
 void frmMain::setCurrentName(const QString& text) { lblCurrentName_->setText(text); }
 
-void frmMain::ShowFirst()
+// Every navigation button: the browser finds the file (re-reading the folder when a target
+// vanished meanwhile); the position follows once the display shows it.
+void frmMain::navigate(FolderBrowser::Move move, int step, const char* errorTitle)
 {
     try {
-        if (ensureListForCurrentDir()) subDisplayImage(entryPath(1));
-        else setCurrentName("No files in directory");
-    } catch (...) {
-    }
-}
-
-void frmMain::ShowLast()
-{
-    try {
-        if (ensureListForCurrentDir()) subDisplayImage(entryPath(images().size() - 1));
-        else setCurrentName("No files in directory");
-    } catch (...) {
-    }
-}
-
-void frmMain::ShowNext(int step)
-{
-    try {
-        ensureListForCurrentDir();
-        for (int tries = 0; !listEmpty() && tries < kMaxRereads; ++tries) {
-            const long n = static_cast<long>(images().size()) - 1;
-            const long i = static_cast<long>(currentIndex());
-            long s = step >= n ? 1 : step;
-            long target = App().CurrentImageName.isEmpty() ? s : s + i;
-            if (target > n) target -= n;
-            const QString path = entryPath(static_cast<size_t>(target));
-            if (QFileInfo(path).isFile()) {
-                subDisplayImage(path);
-                return;
-            }
-            rereadDirectory();
-        }
-        if (listEmpty()) setCurrentName("No files in directory");
+        UserMessage m;
+        const std::optional<std::string> path = browser_.targetFile(move, step, &m);
+        if (!m.empty()) showMessage(QString::fromStdString(m.title), QString::fromStdString(m.text));
+        if (path) subDisplayImage(QString::fromStdString(*path));
+        else if (browser_.empty()) setCurrentName("No files in directory");
     } catch (const std::exception& e) {
-        images().assign(1, "");
-        showMessage("showing next", QString::fromStdString(e.what()));
+        if (!errorTitle) return;   // First and Last ignore errors
+        browser_.forgetList();
+        showMessage(errorTitle, QString::fromStdString(e.what()));
         clearEverything();
     }
 }
 
+void frmMain::ShowFirst() { navigate(FolderBrowser::Move::First, 1, nullptr); }
+void frmMain::ShowLast() { navigate(FolderBrowser::Move::Last, 1, nullptr); }
+void frmMain::ShowNext(int step) { navigate(FolderBrowser::Move::Next, step, "showing next"); }
 void frmMain::ShowPrevious(int step)
 {
-    try {
-        ensureListForCurrentDir();
-        for (int tries = 0; !listEmpty() && tries < kMaxRereads; ++tries) {
-            const long n = static_cast<long>(images().size()) - 1;
-            const long i = static_cast<long>(currentIndex());
-            long s = step >= n ? 1 : step;
-            long target = i - s;
-            if (target < 1) target += n;
-            const QString path = entryPath(static_cast<size_t>(target));
-            if (QFileInfo(path).isFile()) {
-                subDisplayImage(path);
-                return;
-            }
-            rereadDirectory();
-        }
-        if (listEmpty()) setCurrentName("No files in directory");
-    } catch (const std::exception& e) {
-        images().assign(1, "");
-        showMessage("showing previous", QString::fromStdString(e.what()));
-        clearEverything();
-    }
+    navigate(FolderBrowser::Move::Previous, step, "showing previous");
 }
 
 void frmMain::RefreshCurrent()
 {
-    rereadDirectory();
+    UserMessage m;
+    if (!browser_.reread(&m) && !m.empty())
+        showMessage(QString::fromStdString(m.title), QString::fromStdString(m.text));
     if (App().CurrentImageName.isEmpty()) setCurrentName("No image currently loaded");
     else subDisplayImage(App().CurrentImageName);
 }
@@ -154,7 +67,7 @@ void frmMain::OpenImage()
         dlg.setFileMode(QFileDialog::ExistingFiles);
         dlg.setNameFilters({"jpg files (*.jpg *.JPG *.jpeg *.JPEG)", "HTML files (*.htm*)",
                             "Image Data Files(*.bin)", "Text files(*.txt)", "All files(*)"});
-        dlg.setDirectory(QDir::current());
+        dlg.setDirectory(QString::fromStdString(browser_.folder()));
         return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles() : QStringList();
     }();
     if (files.isEmpty()) {
@@ -169,14 +82,15 @@ void frmMain::openChosenFile(const QString& path)
 {
     // Browsing continues in the folder of the chosen file.
     const QFileInfo fi(path);
-    QDir::setCurrent(fi.absolutePath());
+    browser_.setFolder(fi.absolutePath().toStdString());
     subDisplayImage(fi.absoluteFilePath());
 }
 
 void frmMain::clearEverything()
 {
     App().CurrentImageName.clear();
-    images().assign(1, "");
+    browser_.clearCurrent();
+    browser_.forgetList();
     picDisplay_->clear();
     picDisplay_->setToolTip("");
     lblCurrentName_->clear();
@@ -208,7 +122,7 @@ void frmMain::LinkExecute(const QString& path)
     setWindowTitle("Receiving: " + path);
     QCoreApplication::processEvents();
     subDisplayImage(path);
-    QDir::setCurrent(QFileInfo(path).absolutePath());
+    browser_.setFolder(QFileInfo(path).absolutePath().toStdString());
 }
 
 void frmMain::ViewImage()
@@ -230,7 +144,8 @@ void frmMain::OpenInFileManager()
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
         if (reply.type() == QDBusMessage::ReplyMessage) return;
     }
-    const QString dir = path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath();
+    const QString dir = path.isEmpty() ? QString::fromStdString(browser_.folder())
+                                       : QFileInfo(path).absolutePath();
     QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
 }
 

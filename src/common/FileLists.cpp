@@ -128,26 +128,6 @@ void FileLists::setSelectedFiles(const std::vector<std::string>& paths)
     setSelectedFiles(joined);
 }
 
-bool FileLists::readDirectoryImages(const std::string& directory, UserMessage* message)
-{
-    std::vector<std::string> names;
-    if (int err = listJpegNames(directory, names)) {
-        DirectoryImages.clear();
-        if (message)
-            *message = {"Reading files into global array",
-                        vbErrorFromErrno(err, addBackslash(directory)).description};
-        return false;
-    }
-    DirectoryImages.clear();
-    DirectoryImages.reserve(names.size() + 2);
-    DirectoryImages.push_back(directory == "/" ? directory : removeTrailingBackslash(directory));
-    for (std::string& n : names)
-        DirectoryImages.push_back(std::move(n));
-    if (DirectoryImages.size() == 1)
-        DirectoryImages.emplace_back();
-    return true;
-}
-
 bool FileLists::listDirectoryImages(const std::string& directory, UserMessage* message)
 {
     std::vector<std::string> names;

@@ -8,21 +8,17 @@
 //   SelectedFiles   - the files a job runs over; element 0 ends with "/".
 //   ThumbExists     - per-file flags of the thumbnail run, parallel to SelectedFiles;
 //                     emptied whenever SelectedFiles is replaced from the chooser.
-//   DirectoryImages - the JPEG files of the browsed folder; element 0 without the final "/".
+// (The JPEG files of the browsed folder belong to its FolderBrowser.)
 // Folder listings take the ".jpg"/".jpeg" names of regular files in any letter case, skip
 // dot-files, and sort without regard to case (the system lists in no particular order).
 struct FileLists {
     std::vector<std::string> SelectedFiles;
     std::vector<bool> ThumbExists;
-    std::vector<std::string> DirectoryImages;
 
     // SelectedFiles from the chooser's file name (see parseFileDialogResult).
     void setSelectedFiles(const std::string& chooserFileName, UserMessage* message = nullptr);
     // SelectedFiles from a chooser that returns full paths (all in one folder).
     void setSelectedFiles(const std::vector<std::string>& paths);
-    // DirectoryImages of `directory`; if it holds no JPEG, element 1 is empty. On an
-    // error the list is emptied and `message` says why.
-    bool readDirectoryImages(const std::string& directory, UserMessage* message = nullptr);
     // SelectedFiles of `directory` for the multi-folder jobs (ThumbExists untouched); a
     // folder without JPEGs leaves element 0 alone.
     bool listDirectoryImages(const std::string& directory, UserMessage* message = nullptr);

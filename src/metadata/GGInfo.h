@@ -27,5 +27,8 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
                    const CameraDatabase& cameras);
 
 // The focal-length fields (focalLength, focalLength35, zoom, fields of view) for an actual
-// focal length f (mm), a converter factor k and the camera's reference pair.
-void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference& ref);
+// focal length f (mm), a converter factor k and the camera's reference pair. stored35 is the
+// file's own 35 mm equivalent (EXIF 41989, 0 when absent): for a camera whose pair is only
+// estimated it replaces the estimate (times k, without the "*").
+void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference& ref,
+                      double stored35 = 0);

@@ -9,11 +9,15 @@
 
 #include <cmath>
 
-void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference& ref)
+void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference& ref,
+                      double stored35)
 {
     info.focalLength = FixedText(k * f, 1) + "mm";
-    double f35 = ref.equivalent / ref.actual * k * f;
-    info.focalLength35 = (ref.estimated ? "*" : "") + FixedText(f35, 1) + "mm";
+    // The "unknown" pair is a guess that can be off several times over (a 105 mm lens on a
+    // reflex camera became 630 mm); a camera that writes its own 35 mm figure knows better.
+    const bool fromFile = ref.estimated && stored35 > 0;
+    double f35 = fromFile ? stored35 * k : ref.equivalent / ref.actual * k * f;
+    info.focalLength35 = (ref.estimated && !fromFile ? "*" : "") + FixedText(f35, 1) + "mm";
     info.zoom = FixedText(f35 / ref.equivalent, 1) + "x";
     bool landscape = info.imageHeight < info.imageWidth;
     info.fovHorizontal = FieldOfViewText(f35, landscape ? 36 : 24);
@@ -119,7 +123,9 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
                 if (!t11.empty()) lens = t11;
             }
             if (!lens.empty()) k = ConverterFactor(lens);
-            ApplyFocalLength(info, RationalValue(v), k, ref);
+            double stored35 = 0;
+            if (ref.estimated) stored35 = NumericValue(exif.GetTagString(41989));
+            ApplyFocalLength(info, RationalValue(v), k, ref, stored35);
             break;
         }
         case 33434: {
@@ -130,8 +136,6 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
         case 37377:
             if (info.shutter.empty()) info.shutter = APEXShutterText(RationalValue(v), options.APEXSmartDecode);
             break;
-        case 36867:
-        case 36868: captureFromEXIF(info, v, options); break;
         case 37380: {
             double x = RationalValue(v);
             info.evBias = (x > 0 ? "+" : "") + FixedText(RoundEven(100.0 * x) * 0.01, 2) + " ev";
@@ -209,6 +213,12 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
         default: break;
         }
     }
+
+    // A scanned or re-dated picture holds both dates, in either order; the picture was taken
+    // at the original one, and a digitized date only stands in when that is missing or bad.
+    for (uint32_t tag : {36868u, 36867u})
+        for (const TagRow& row : table.rows)
+            if (row.tag == tag) captureFromEXIF(info, row.value, options);
 
     info.macro = "--";
     if (info.iso.empty()) info.iso = exif.GetMakerNoteValue("ISO");

@@ -16,7 +16,7 @@ struct Message {
     QString title, text;
 };
 
-// A folder of `count` small JPEGs named img01.jpg, img02.jpg, ... made current.
+// A folder of `count` small JPEGs named img01.jpg, img02.jpg, ...
 class Folder {
 public:
     explicit Folder(int count)
@@ -29,8 +29,8 @@ public:
         }
         QFile other(dir_.filePath("notes.txt"));
         QVERIFY(other.open(QIODevice::WriteOnly));
-        QDir::setCurrent(dir_.path());
     }
+    QString dir() const { return dir_.path(); }
     QString path(int i) const { return dir_.filePath(name(i)); }
     static QString name(int i) { return QStringLiteral("img%1.jpg").arg(i, 2, 10, QChar('0')); }
 
@@ -40,6 +40,8 @@ private:
 
 class Window {
 public:
+    // A window browsing `folder`, as after start-up there.
+    explicit Window(const Folder& folder) : Window() { w.browser().setFolder(folder.dir().toStdString()); }
     Window()
     {
         App().CurrentImageName.clear();
@@ -84,7 +86,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, expected);
         Folder folder(files);
-        Window win;
+        Window win(folder);
         if (start) win.w.subDisplayImage(folder.path(start));
         win.click(qPrintable(button));
         QCOMPARE(win.shown(), Folder::name(expected));
@@ -95,7 +97,7 @@ private slots:
     void nextSkipsAFileDeletedMeanwhile()
     {
         Folder folder(3);
-        Window win;
+        Window win(folder);
         win.w.subDisplayImage(folder.path(1));
         win.click("cmdRefresh");
         QVERIFY(QFile::remove(folder.path(2)));
@@ -118,7 +120,7 @@ private slots:
     {
         QFETCH(QString, button);
         Folder folder(0);
-        Window win;
+        Window win(folder);
         win.click(qPrintable(button));
         QCOMPARE(win.shown(), QString("No files in directory"));
     }
@@ -126,7 +128,7 @@ private slots:
     void refreshWithoutImage()
     {
         Folder folder(2);
-        Window win;
+        Window win(folder);
         win.click("cmdRefresh");
         QCOMPARE(win.shown(), QString("No image currently loaded"));
         win.w.subDisplayImage(folder.path(2));
@@ -137,7 +139,7 @@ private slots:
     void cancelledOpenClearsEverything()
     {
         Folder folder(2);
-        Window win;
+        Window win(folder);
         win.w.subDisplayImage(folder.path(1));
         win.w.findChild<QLabel*>("lblRenameSample")->setText("New Name: Image001.jpg");
         win.w.findChild<QLabel*>("lblJPGinfo")->setText("Zoom: 2x");
@@ -157,9 +159,8 @@ private slots:
     void openShowsTheChosenFileAndBrowsesItsFolder()
     {
         Folder folder(3);
-        QTemporaryDir elsewhere;
-        QDir::setCurrent(elsewhere.path());
-        Window win;
+        Folder elsewhere(1);
+        Window win(elsewhere);
         win.w.setOpenChooser([&](QWidget*) { return QStringList{folder.path(2)}; });
         win.w.OpenImage();
         QCOMPARE(win.shown(), Folder::name(2));
@@ -174,7 +175,7 @@ private slots:
     void dropsTakeOneFile()
     {
         Folder folder(3);
-        Window win;
+        Window win(folder);
         win.w.subDisplayImage(folder.path(1));
         win.w.handleDroppedFiles({folder.path(2), folder.path(3)}, false);
         QCOMPARE(win.messages.size(), 1);
@@ -188,7 +189,7 @@ private slots:
     void propertiesNeedAnImage()
     {
         Folder folder(1);
-        Window win;
+        Window win(folder);
         win.w.ShowProperties();
         QCOMPARE(win.messages.size(), 1);
         QCOMPARE(win.messages[0].text, QString("Can't show image properties until an image is loaded"));

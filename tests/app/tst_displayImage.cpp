@@ -5,7 +5,7 @@
 #include "app/frmMain.h"
 #include "app/frmGeekInfo.h"
 #include "app/ImagePrefetcher.h"
-#include "common/FileLists.h"
+#include "common/FolderBrowser.h"
 #include "image/cJPG.h"
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
@@ -137,11 +137,12 @@ private slots:
     void samplesShowTheCoreTexts()
     {
         QVERIFY2(samples().size() > 10, qPrintable(samplesDir()));
-        UserMessage ignored;
-        ProgramFileLists().readDirectoryImages(samplesDir().toStdString(), &ignored);
-        const std::vector<std::string> listed = ProgramFileLists().DirectoryImages;
-
         Window direct, prepared;
+        FolderBrowser& browser = prepared.display->folderBrowser();
+        browser.setFolder(samplesDir().toStdString());
+        QVERIFY(browser.ensureList());
+        std::vector<std::string> listed;
+        for (size_t k = 0; k < browser.size(); ++k) listed.push_back(browser.path(k));
         direct.display->setBackgroundPreparation(false);
         QSet<QString> preparedNow;   // what the worker finished since the last file was shown
         QObject::connect(&prepared.display->prefetcher(), &ImagePrefetcher::prepared,
@@ -149,10 +150,8 @@ private slots:
         int shown = 0;
         bool previousShown = false;
         // In the folder's order, so each file is the neighbour the one before it prepared.
-        for (size_t k = 1; k < listed.size(); ++k) {
-            const QString f = QString::fromStdString(listed[0] + "/" + listed[k]);
-            // A file that cannot be shown empties the folder's list; the next one starts again.
-            ProgramFileLists().DirectoryImages = listed;
+        for (const std::string& path : listed) {
+            const QString f = QString::fromStdString(path);
             const Expected e = expectedFor(f);
             direct.display->subDisplayImage(f);
             prepared.display->prefetcher().waitIdle();
@@ -259,9 +258,11 @@ private slots:
         const QString good = samplesDir() + "/22-canon_tags.jpg";
         const QString bad = dir.filePath("bad.jpg");
         writeBytes(bad, "this is not a picture at all");
-        ProgramFileLists().DirectoryImages = {dir.path().toStdString(), "bad.jpg"};
-
         Window win;
+        FolderBrowser& browser = win.display->folderBrowser();
+        browser.setFolder(dir.path().toStdString());
+        QVERIFY(browser.ensureList());
+        QCOMPARE(browser.size(), size_t(1));
         win.display->subDisplayImage(good);
         win.messages.clear();
         win.display->subDisplayImage(bad);
@@ -270,7 +271,7 @@ private slots:
         QCOMPARE(win.messages.back().title, QString("Error"));
         QCOMPARE(win.messages.back().text, bad + " does not appear to be a valid jpg file");
         QCOMPARE(win.display->CurrentImageName(), QString());
-        QCOMPARE(ProgramFileLists().DirectoryImages, std::vector<std::string>{""});
+        QVERIFY(browser.empty());
         QCOMPARE(win.lblCurrentName->text(), QString());
 
         // A missing file is ignored without a word.
@@ -296,10 +297,9 @@ private slots:
         const QString a = dir.filePath("a.jpg"), b = dir.filePath("b.jpg");
         writeBytes(a, JpegBuilder().soi().jfif().comment("first").image(64, 48).str());
         writeBytes(b, JpegBuilder().soi().jfif().comment("second").image(64, 48).str());
-        UserMessage m;
-        ProgramFileLists().readDirectoryImages(dir.path().toStdString(), &m);
-
         Window win;
+        win.display->folderBrowser().setFolder(dir.path().toStdString());
+        QVERIFY(win.display->folderBrowser().ensureList());
         win.display->subDisplayImage(a);
         win.display->prefetcher().waitIdle();
         QCoreApplication::processEvents();

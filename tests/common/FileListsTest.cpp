@@ -1,4 +1,5 @@
 #include "common/FileLists.h"
+#include "common/FolderBrowser.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -84,9 +85,12 @@ TEST(FileLists, FolderListingsTakeJpegFilesOnly)
     FileLists lists;
     lists.ThumbExists = {true};
     UserMessage m;
-    ASSERT_TRUE(lists.readDirectoryImages(dir.path(), &m));
+    FolderBrowser browser;
+    browser.setFolder(dir.path());
+    ASSERT_TRUE(browser.ensureList(&m));
     std::string bare = dir.path().substr(0, dir.path().size() - 1);
-    EXPECT_EQ(lists.DirectoryImages, (Strings{bare, "A.JPG", "b.jpg", "c.jpeg", "link.jpg"}));
+    EXPECT_EQ(browser.folder(), bare);
+    EXPECT_EQ(browser.names(), (Strings{"A.JPG", "b.jpg", "c.jpeg", "link.jpg"}));
 
     ASSERT_TRUE(lists.listDirectoryImages(bare));
     EXPECT_EQ(lists.SelectedFiles, (Strings{dir.path(), "A.JPG", "b.jpg", "c.jpeg", "link.jpg"}));
@@ -99,15 +103,17 @@ TEST(FileLists, EmptyAndMissingFolders)
 {
     Scratch dir;
     FileLists lists;
-    ASSERT_TRUE(lists.readDirectoryImages(dir.path()));
-    EXPECT_EQ(lists.DirectoryImages.size(), 2u);
-    EXPECT_EQ(lists.DirectoryImages[1], "");
+    FolderBrowser browser;
+    browser.setFolder(dir.path());
+    ASSERT_TRUE(browser.ensureList());
+    EXPECT_TRUE(browser.empty());
     ASSERT_TRUE(lists.listDirectoryImages(dir.path()));
     EXPECT_EQ(lists.SelectedFiles, (Strings{dir.path()}));
 
     UserMessage m;
-    EXPECT_FALSE(lists.readDirectoryImages(dir.file("missing"), &m));
-    EXPECT_TRUE(lists.DirectoryImages.empty());
+    browser.setFolder(dir.file("missing"));
+    EXPECT_FALSE(browser.ensureList(&m));
+    EXPECT_TRUE(browser.empty());
     EXPECT_EQ(m, (UserMessage{"Reading files into global array", "Path not found"}));
     EXPECT_EQ(listSubdirectories(dir.file("missing"), &m), (Strings{""}));
     EXPECT_EQ(m.text, "Error # 76\r\nPath not found");
@@ -126,13 +132,15 @@ TEST(FileLists, FortyThousandNamesListAndSortCorrectly)
         touch(dir.file(name));
         expected.push_back(name);
     }
-    FileLists lists;
-    ASSERT_TRUE(lists.readDirectoryImages(dir.path()));
-    ASSERT_EQ(lists.DirectoryImages.size(), size_t(n) + 1);
-    for (size_t i = 2; i < lists.DirectoryImages.size(); ++i)
-        ASSERT_LT(compareText(lists.DirectoryImages[i - 1], lists.DirectoryImages[i]), 0) << i;
+    FolderBrowser browser;
+    browser.setFolder(dir.path());
+    ASSERT_TRUE(browser.ensureList());
+    const Strings& names = browser.names();
+    ASSERT_EQ(names.size(), size_t(n));
+    for (size_t i = 1; i < names.size(); ++i)
+        ASSERT_LT(compareText(names[i - 1], names[i]), 0) << i;
 
     sortArray(expected);   // already-ordered input must not be a problem either
     sortArray(expected);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), lists.DirectoryImages.begin() + 1));
+    EXPECT_EQ(names, expected);
 }

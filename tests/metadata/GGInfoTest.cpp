@@ -200,7 +200,7 @@ TEST(GGInfo, SamplesAgreeWithExiftool)
     }
     ASSERT_FALSE(expected.empty());
     auto cameras = CurrentCameraDatabase();
-    int compared = 0;
+    int compared = 0, originalDates = 0;
     for (const std::string& path : testsupport::sampleJpegs()) {
         std::string name = path.substr(path.rfind('/') + 1);
         SCOPED_TRACE(name);
@@ -238,12 +238,15 @@ TEST(GGInfo, SamplesAgreeWithExiftool)
             EXPECT_EQ(trimmed(i.make), trimmed(x[Make]));
             if (!i.exifText.empty()) { EXPECT_EQ(i.model, x[Model].empty() ? "unknown" : trimmed(x[Model])); }
         }
-        // The later of DateTimeOriginal and DateTimeDigitized in the directory wins.
-        std::string when = !x[Digitized].empty() && !app12 ? x[Digitized] : x[Original];
-        if (when.size() >= 19 && when.substr(0, 4) != "0000") {
+        // DateTimeOriginal is the capture time whenever a file has one; DateTimeDigitized
+        // stands in only without it.
+        auto isDate = [](const std::string& w) { return w.size() >= 19 && w.substr(0, 4) != "0000"; };
+        std::string when = isDate(x[Original]) || app12 ? x[Original] : x[Digitized];
+        if (isDate(when)) {
             int y = std::stoi(when.substr(0, 4)), mo = std::stoi(when.substr(5, 2)), d = std::stoi(when.substr(8, 2));
             EXPECT_EQ(i.captureDate, std::string(kMonths[mo - 1]) + " " + std::to_string(d) + " " + std::to_string(y));
             EXPECT_EQ(i.captureTime, when.substr(11, 8));
+            if (!app12 && when == x[Original]) ++originalDates;
         }
         if (!x[Exposure].empty()) {
             double want = NumericValue(x[Exposure]), got = shutterSeconds(i.shutter);
@@ -260,6 +263,8 @@ TEST(GGInfo, SamplesAgreeWithExiftool)
         EXPECT_EQ(known(i.flash), flash);
     }
     EXPECT_GE(compared, 60);
+    EXPECT_GE(originalDates, 50);
+    std::printf("exiftool comparison: %d files, %d with DateTimeOriginal\n", compared, originalDates);
 }
 
 } // namespace

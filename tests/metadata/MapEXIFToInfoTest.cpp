@@ -168,3 +168,81 @@ TEST(MapEXIFToInfo, APEXValuesWhenTheDirectValuesAreMissing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MapEXIFToInfo, OriginalDateWinsOverDigitized)
+{
+    // IFD 0 comes before the EXIF directory, so the first case has the digitized date in an
+    // earlier row than the original one and the second in a later row.
+    struct Case {
+        const char* what;
+        ExifDir digitizedDir;
+        const char* original;   // nullptr: no entry
+        const char* digitized;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {"digitized first", ExifDir::IFD0, "2003:11:27 10:31:34", "2004:03:19 17:48:51",
+         "Nov 27 2003", "10:31:34"},
+        {"digitized after", ExifDir::Exif, "2003:11:27 10:31:34", "2004:03:19 17:48:51",
+         "Nov 27 2003", "10:31:34"},
+        {"only digitized", ExifDir::Exif, nullptr, "2004:03:19 17:48:51", "Mar 19 2004",
+         "17:48:51"},
+        {"blank original", ExifDir::Exif, "0000:00:00 00:00:00", "2004:03:19 17:48:51",
+         "Mar 19 2004", "17:48:51"},
+    };
+    for (const Case& c : cases) {
+        ExifBuilder exif;
+        exif.ascii(ExifDir::IFD0, 272, "SIGMA SD10").ascii(c.digitizedDir, 36868, c.digitized);
+        if (c.original) exif.ascii(ExifDir::Exif, 36867, c.original);
+        ImageInfo i = read(JpegBuilder().soi().exif(exif).image(8, 8).str());
+        EXPECT_EQ(i.captureDate, c.date) << c.what;
+        EXPECT_EQ(i.captureTime, c.time) << c.what;
+    }
+}
+
+TEST(MapEXIFToInfo, StoredEquivalentFocalLengthForCamerasNotInTheDatabase)
+{
+    const CameraDatabase onlyUnknown = CameraDatabase::FromText("[unknown]\nActual Focal Length=6\n");
+    struct Case {
+        const char* what;
+        const CameraDatabase& cameras;
+        const char* model;
+        uint32_t focal;
+        uint16_t stored35;   // 0: no entry 41989
+        const char* lens;    // Nikon maker note with this converter lens, or nullptr
+        const char* focalLength;
+        const char* focal35;
+        const char* zoom;
+        const char* fovH;
+        const char* fovV;
+    } cases[] = {
+        // 157 mm from the file; zoom 157 / 36 against the "unknown" reference.
+        {"not in the database", kCameras, "NIKON D300", 105, 157, nullptr, "105.0mm", "157.0mm",
+         "4.4x", "13.1", "8.7"},
+        {"stored 0", kCameras, "NIKON D300", 105, 0, nullptr, "105.0mm", "*630.0mm", "17.5x",
+         "3.3", "2.2"},
+        // A camera of the database keeps its own pair (38 / 8).
+        {"in the database", kCameras, "E995", 8, 157, nullptr, "8.0mm", "38.0mm", "1.0x",
+         "50.7", "35.1"},
+        // A converter lens multiplies the stored figure as it does the focal length.
+        {"converter", onlyUnknown, "E995", 8, 38, "TELEPHOTO 1", "16.0mm", "76.0mm", "2.1x",
+         "26.6", "17.9"},
+    };
+    for (const Case& c : cases) {
+        ExifBuilder exif;
+        exif.ascii(ExifDir::IFD0, 272, c.model).rationals(ExifDir::Exif, 37386, {{c.focal, 1}});
+        if (c.stored35) exif.shorts(ExifDir::Exif, 41989, {c.stored35});
+        if (c.lens) exif.makerNote([&c](uint32_t at) { return nikonNote(at, c.lens); });
+        const std::string file = JpegBuilder().soi().exif(exif).image(64, 48).str();
+        ImageInfo i = GGInfoFromBytes(AsBytes(file), InfoOptions{}, c.cameras);
+        EXPECT_EQ(i.focalLength, c.focalLength) << c.what;
+        EXPECT_EQ(i.focalLength35, c.focal35) << c.what;
+        EXPECT_EQ(i.zoom, c.zoom) << c.what;
+        EXPECT_EQ(i.fovHorizontal, c.fovH) << c.what;
+        EXPECT_EQ(i.fovVertical, c.fovV) << c.what;
+    }
+}
+
+} // namespace
