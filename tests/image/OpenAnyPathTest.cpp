@@ -1,5 +1,5 @@
-// Any path that exists opens, whatever bytes its folder and file names hold: the readers
-// and the image object take the path as it is (names the program makes are checked by
+// Any path that exists opens, whatever bytes its folder and file names hold: the readers,
+// the image object and glimmet-cli take the path as it is (names the program makes are checked by
 // isValidFileName, paths the user picked never are).
 #include "image/cJPG.h"
 #include "metadata/EXIFReader.h"
@@ -8,8 +8,27 @@
 #include "metadata/JpegSegments.h"
 #include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// glimmet-cli's exit status for `markers -- PATH` (the "--" lets a name start with "-").
+int cliMarkersStatus(const std::string& path)
+{
+    std::string quoted = "'";
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    const std::string cmd = std::string(GLIMMET_BIN_DIR) + "/glimmet-cli markers -- " + quoted +
+                            " >/dev/null 2>&1";
+    const int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+} // namespace
 
 TEST(OpenAnyPath, EveryReaderOpensNamesLinuxAllows)
 {
@@ -47,5 +66,8 @@ TEST(OpenAnyPath, EveryReaderOpensNamesLinuxAllows)
         EXPECT_EQ(info.model, "Model One");
         EXPECT_TRUE(GetEXIFData(path).isEXIF());
         EXPECT_TRUE(ScanForMarkers(path).has_value());
+        if (::access((std::string(GLIMMET_BIN_DIR) + "/glimmet-cli").c_str(), X_OK) == 0) {
+            EXPECT_EQ(cliMarkersStatus(path), 0);
+        }
     }
 }
