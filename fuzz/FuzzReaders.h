@@ -5,7 +5,9 @@
 // A reader's function does only that reader's work, so each input costs little.
 #include "common/ProfileFile.h"
 #include "common/cTraceLog.h"
+#include "editor/BadPixelMap.h"
 #include "image/EmbeddedThumbnail.h"
+#include "image/ResampleLib.h"
 #include "image/JpegCodec.h"
 #include "metadata/APP12.h"
 #include "metadata/CameraDatabase.h"
@@ -120,6 +122,11 @@ inline void imageInformation(Bytes bytes)
     Prefs().setKeepLogFile(keepLog);
     Prefs().setLogCode(logCode);
     check(info.fileSize == static_cast<int32_t>(bytes.size()));
+    // Without the dump and the table every other field comes out the same.
+    ImageInfo values = GGInfoFromBytes(bytes, options, cameras, nullptr, EXIFDetail::Values);
+    info.exifText.clear();
+    info.exifTable = TagTable{};
+    check(values == info);
     InfoPanelTexts panel = ShowInfoPanelText(info, options);
     check(!panel.hasInfo || !panel.right.empty());
     ShowCaptionInfoText(info);
@@ -180,6 +187,26 @@ inline void cameraDatabase(Bytes bytes)
     for (const char* model : {"E995", "Canon PowerShot S10 (Rev 2)", "unknown", ""}) {
         FocalReferenceFor(db, model);
         db.Lookup(model, "ISO100");
+    }
+}
+
+// The bad-pixel map, its check against a picture whose size the input's length picks, and
+// the repair of the first blocks that pass it, through the pixel library.
+inline void pixelMap(Bytes bytes)
+{
+    const PixelMapResult map = parsePixelMapText(asText(bytes), "map.txt");
+    check(map.ok() != map.entries.empty() && map.entries.size() <= kMaxPixelMapEntries);
+    const int width = 1 + static_cast<int>(bytes.size() % 61), height = 1 + static_cast<int>(bytes.size() % 37);
+    if (!map.ok() || !checkPixelMap(map.entries, width, height, "map.txt").empty()) return;
+    const ResampleLib& lib = ResampleLib::get();
+    if (!lib.ok()) return;
+    const int32_t stride = (3 * width + 3) & ~3;
+    std::vector<uint8_t> src(static_cast<size_t>(stride) * static_cast<size_t>(height), 0x80);
+    std::vector<uint8_t> dst(src.size());
+    for (size_t i = 0; i < map.entries.size() && i < 8; ++i) {
+        const PixelBlock& b = map.entries[i].block;
+        check(lib.removeBadPixel(src.data(), dst.data(), b.left, b.top, b.right, b.bottom,
+                                 b.distance, stride, height) == 1);
     }
 }
 
