@@ -64,6 +64,14 @@ const std::vector<Row>& rows()
          canonNoteOfDoubles(4, 20), {}},
         {"the same file through the whole information record", fuzzreaders::imageInformation,
          canonNoteOfDoubles(1, 33), {}},
+        {"tables only (start, quantisation table, end): the codec read a 0 x 0 picture",
+         fuzzreaders::codec, JpegBuilder().soi().dqt().eoi().bytes(),
+         [](Input in) {
+             jpegcodec::Codec codec(jpegcodec::Codec::Kind::Decompress);
+             jpegcodec::Header h;
+             EXPECT_FALSE(codec.readHeader(in, h));
+             EXPECT_NE(codec.errorText(), "");
+         }},
     };
     return table;
 }
