@@ -174,6 +174,8 @@ TagValues readValues(std::span<const uint8_t> b, const TagRow& row, size_t maxVa
 // The first position of what in b, or -1.
 int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
 {
+    // memmem's pointers must never be null, and an empty span's may be (a missing file).
+    if (b.empty()) return -1;
     const void* at = ::memmem(b.data(), b.size(), what, len);
     return at ? static_cast<const uint8_t*>(at) - b.data() : -1;
 }
