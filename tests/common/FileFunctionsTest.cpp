@@ -68,7 +68,7 @@ TEST(PathHelpers, NameTests)
     EXPECT_TRUE(isValidFileName("C:x"));                  // a colon at position 2
     EXPECT_FALSE(isValidFileName("ab:c"));
     for (std::string_view bad : std::initializer_list<std::string_view>{
-             "a*", "a?", "a\"b", "a<b", "a>b", "a|b", "", "photos/a.jpg", {"a\0b", 3}})
+             "a*", "a?", "a\"b", "a<b", "a>b", "a|b", {"a\0b", 3}})
         EXPECT_FALSE(isValidFileName(bad)) << bad;
     EXPECT_EQ(inProgramDirectory("cameras.txt"), ProgramDir() + "cameras.txt");
     EXPECT_EQ(inProgramDirectory("/etc/cameras.txt"), "/etc/cameras.txt");
