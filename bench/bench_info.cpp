@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +189,27 @@ void BM_GGInfo(benchmark::State& state)
     state.SetLabel(detail == EXIFDetail::Full ? "with the dump" : "without the dump");
 }
 BENCHMARK(BM_GGInfo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same work on files already in memory: what the reading costs without opening,
+// mapping and faulting in the files.
+void BM_GGInfoFromBytes(benchmark::State& state)
+{
+    setUp();
+    std::vector<std::string> bytes;
+    for (const std::string& f : photos()) {
+        std::ifstream in(f, std::ios::binary);
+        bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const InfoOptions options;
+    const auto cameras = CurrentCameraDatabase();
+    for (auto _ : state)
+        for (const std::string& b : bytes) {
+            ImageInfo info = GGInfoFromBytes(AsBytes(b), options, *cameras, nullptr, EXIFDetail::Values);
+            benchmark::DoNotOptimize(info.exposureValue.data());
+        }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_GGInfoFromBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One tool over every file in one process; arg: how many threads glimmet-cli uses.
 void runTool(benchmark::State& state, std::vector<std::string> args)

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -82,9 +84,15 @@ double RoundEven(double v)
 std::string NumberText(double v, int sigDigits)
 {
     if (v == 0.0 || !std::isfinite(v)) return "0";
+    // to_chars writes what printf's %.*g writes, without its cost; printf's point is the
+    // C library's locale's, so that one is put in.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", sigDigits, v);
-    return buf;
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, sigDigits);
+    std::string out(buf, res.ptr);
+    const char* point = std::localeconv()->decimal_point;
+    if (point && std::strcmp(point, ".") != 0)
+        if (size_t at = out.find('.'); at != std::string::npos) out.replace(at, 1, point);
+    return out;
 }
 
 std::string SignedNumberText(double v, int sigDigits)

@@ -9,6 +9,7 @@
 #include "metadata/PhotoCalc.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -240,6 +241,12 @@ TEST(InfoValues, DirectTextsMatchThePatternEngine)
                 ASSERT_EQ(FixedText(v, decimals), formatNumber(v, pattern)) << v << " " << pattern;
     }
     overrideNumberSeparators(std::nullopt);
+    for (double v : values)
+        for (int digits : {7, 15}) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+            ASSERT_EQ(NumberText(v, digits), v == 0 ? "0" : buf) << v;
+        }
 
     for (int year : {100, 999, 2024, 9999})
         for (int month = 1; month <= 12; ++month)
