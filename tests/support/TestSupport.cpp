@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <cstdio>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -26,6 +28,20 @@ std::vector<std::string> sampleJpegs()
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+CliRun runCli(const std::string& args)
+{
+    const std::string cmd =
+        std::string(GLIMMET_BIN_DIR) + "/glimmet-cli " + args + " </dev/null 2>/dev/null";
+    CliRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
 }
 
 std::string readFile(const std::string& path)

@@ -10,6 +10,14 @@ std::vector<std::string> sampleJpegs();    // full paths of every *.jpg there, s
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// glimmet-cli run with `args` (quoted where needed), input from /dev/null, stderr dropped:
+// its exit status and what it printed on stdout.
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+CliRun runCli(const std::string& args);
+
 // A fresh folder under the test's temporary GLIMMET_HOME, removed with everything in it.
 class TempDir {
 public:

@@ -1,6 +1,8 @@
 // The Options window: every control through cPrefs and Glimmet.ini, the checks of "OK",
 // the three places that open it.
+#include "app/MainWebPage.h"
 #include "app/frmMain.h"
+#include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -384,6 +386,28 @@ private slots:
         // Still the one window.
         QCOMPARE(main.findChildren<frmOptions*>().size(), 1);
         closeAll();
+    }
+
+    void launchInBrowserOpensTheWrittenPage()
+    {
+        struct Recorder : LocationOpener {
+            QStringList opened;
+            bool openLocation(const std::string& item, std::string&) override
+            {
+                opened << QString::fromStdString(item);
+                return true;
+            }
+        } recorder;
+        setLocationOpener(&recorder);
+        frmMain main;
+        launchWebPageIfWanted(&main, "/tmp/album/thumbs.htm");
+        QVERIFY(recorder.opened.isEmpty());   // unchecked by default
+        frmOptions* w = open(frmOptions::WebPage);
+        box(w, "chkLaunchInBrowser")->setChecked(true);
+        w->cmdOK_Click();
+        launchWebPageIfWanted(&main, "/tmp/album/thumbs.htm");
+        QCOMPARE(recorder.opened, QStringList{"/tmp/album/thumbs.htm"});
+        setLocationOpener(nullptr);
     }
 
     // With GLIMMET_SCREENSHOT_DIR set, every tab is saved there as a picture.
