@@ -173,6 +173,7 @@ TagValues readValues(std::span<const uint8_t> b, const TagRow& row, size_t maxVa
 // The first position of what in b, or -1.
 int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
 {
+    if (b.size() < len) return -1;
     const void* at = ::memmem(b.data(), b.size(), what, len);
     return at ? static_cast<const uint8_t*>(at) - b.data() : -1;
 }
@@ -182,6 +183,7 @@ int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
 void findThumbnailMarkers(std::span<const uint8_t> b, int64_t& start, int64_t& end)
 {
     start = end = -1;
+    if (b.size() < 2) return;
     const uint8_t* base = b.data();
     const uint8_t* last = base + b.size();
     for (const uint8_t* p = base; p + 1 < last && (start < 0 || end < 0); ++p) {
