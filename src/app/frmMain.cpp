@@ -7,8 +7,10 @@
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
 #include "app/MainEditMenu.h"
+#include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
 #include "app/MainWebPage.h"
+#include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -216,6 +218,8 @@ void frmMain::bindHandlers()
 
     bindControlState(this);
     bindOptionsWindow(this);
+    bindFtpUpload(this);
+    bindToolsMenu(this);
     bindWebPageMenu(this);
 }
 

@@ -90,6 +90,7 @@ const QSet<QString> kWorkingItems = {
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
+    "mnuUploadFTP", "mnuAddRemoveTools",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",

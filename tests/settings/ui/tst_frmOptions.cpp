@@ -410,6 +410,40 @@ private slots:
         setLocationOpener(nullptr);
     }
 
+    void webPageTabKeepsStyleAndNameSensible()
+    {
+        frmMain main;
+        QStringList messages;
+        main.setMessageSink([&](const QString& title, const QString& text, QMessageBox::Icon) {
+            messages << title + "|" + text;
+        });
+        auto* perRow = main.findChild<QComboBox*>("cmbPicsPerRow");
+        auto* script = main.findChild<QCheckBox*>("chkUseJavascript");
+        const struct {
+            int style, row;
+            bool rowEnabled, scriptEnabled;
+        } styles[] = {{2, 20, false, true}, {1, 0, true, true}, {0, 3, true, false}};
+        for (const auto& st : styles) {
+            main.findChild<QRadioButton*>(QString("optPageType_%1").arg(st.style))->click();
+            QCOMPARE(Prefs().PageType(), st.style);
+            QCOMPARE(perRow->currentIndex(), st.row);
+            QCOMPARE(Controls().cmbPicsPerRow, st.row);
+            QCOMPARE(perRow->isEnabled(), st.rowEnabled);
+            QCOMPARE(script->isEnabled(), st.scriptEnabled);
+        }
+        main.findChild<QCheckBox*>("chkUseDirName")->click();
+        QCOMPARE(Controls().txtPageTitle, "Current directory name will be used");
+        auto* name = main.findChild<QLineEdit*>("txtFileName");
+        name->clear();
+        QTest::keyClicks(name, "my:");
+        QCoreApplication::processEvents();
+        QCOMPARE(name->text(), "thumbs.htm");
+        QCOMPARE(Controls().txtFileName, "thumbs.htm");
+        QCOMPARE(messages, QStringList{"File Name Error|Filename cannot contain any of the "
+                                       "following characters:\r\n" + QString(32, ' ') +
+                                       "\\/:*?\"<>|"});
+    }
+
     // With GLIMMET_SCREENSHOT_DIR set, every tab is saved there as a picture.
     void screenshots()
     {
