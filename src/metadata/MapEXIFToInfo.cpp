@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference& ref,
@@ -71,7 +72,13 @@ int32_t roundedInt(double v)
 
 bool isNikonE99x(const std::string& model) { return isOneOf(model, {"E995", "E990", "E880"}); }
 
-void captureFromEXIF(ImageInfo& info, const std::string& value, const InfoOptions& options)
+// An EXIF time stamp "YYYY:MM:DD HH:MM:SS" read as a date (the part before the first blank,
+// its colons but a last character turned into slashes) and a time.
+struct Stamp {
+    std::optional<CaptureMoment> date, time;
+};
+
+Stamp readStamp(const std::string& value)
 {
     std::string v = value.substr(0, value.find('\0'));
     size_t space = v.find(' ');
@@ -79,10 +86,11 @@ void captureFromEXIF(ImageInfo& info, const std::string& value, const InfoOption
     std::string timePart = space == std::string::npos ? "" : v.substr(space + 1);
     for (size_t i = 0; i + 1 < datePart.size(); ++i)
         if (datePart[i] == ':') datePart[i] = '/';
-    auto date = ParseSlashDate(datePart);
-    if (!date) return;   // "0000:00:00 00:00:00" and other non-dates leave the fields alone
-    info.captureDate = CaptureDateText(*date);
-    if (auto t = ParseClockTime(timePart)) info.captureTime = CaptureTimeText(*t, options.Time24Hour);
+    Stamp s;
+    s.date = ParseSlashDate(datePart);
+    // "0000:00:00 00:00:00" and other non-dates leave both fields alone.
+    if (s.date) s.time = ParseClockTime(timePart);
+    return s;
 }
 
 } // namespace
@@ -231,12 +239,18 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
 
     // A scanned or re-dated picture holds both dates, in either order; the picture was taken
     // at the original one, and a digitized date only stands in when that is missing or bad.
+    // Rows of one tag: a later one overrides an earlier one.
+    std::optional<CaptureMoment> date, time;
     for (uint32_t tag : {36868u, 36867u})
         for (size_t i = 0; i < table.rows.size(); ++i)
             if (table.rows[i].tag == tag) {
                 exif.FirstValue(i + 1, value);
-                captureFromEXIF(info, value, options);
+                Stamp s = readStamp(value);
+                if (s.date) date = s.date;
+                if (s.time) time = s.time;
             }
+    if (date) info.captureDate = CaptureDateText(*date);
+    if (time) info.captureTime = CaptureTimeText(*time, options.Time24Hour);
 
     info.macro = "--";
     // What the entries left open, the maker note may say (all names in one pass).

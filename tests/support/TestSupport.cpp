@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <cstdio>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,20 +31,6 @@ std::vector<std::string> sampleJpegs()
     return out;
 }
 
-CliRun runCli(const std::string& args)
-{
-    const std::string cmd =
-        std::string(GLIMMET_BIN_DIR) + "/glimmet-cli " + args + " </dev/null 2>/dev/null";
-    CliRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -58,6 +45,26 @@ void writeFile(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool cliBuilt() { return ::access((std::string(GLIMMET_BIN_DIR) + "/glimmet-cli").c_str(), X_OK) == 0; }
+
+CliRun runCli(const std::string& args, const std::string& workDir, const std::string& env)
+{
+    TempDir scratch;
+    const std::string errFile = scratch.file("stderr");
+    const std::string cmd = (workDir.empty() ? std::string() : "cd '" + workDir + "' && ") + env +
+                            std::string(GLIMMET_BIN_DIR) + "/glimmet-cli " + args + " </dev/null 2>'" +
+                            errFile + "'";
+    CliRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = readFile(errFile);
+    return r;
 }
 
 TempDir::TempDir()
