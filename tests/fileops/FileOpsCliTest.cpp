@@ -40,11 +40,9 @@ TEST(FileOpsCli, ExitStatusTellsWhatHappened)
     if (::access((std::string(GLIMMET_BIN_DIR) + "/glimmet-cli").c_str(), X_OK) != 0)
         GTEST_SKIP() << "glimmet-cli is not built";
     testsupport::TempDir dir;
-    fs::create_directories(dir.file("sub"));
-    for (const char* name : {"DSCN0010.jpg", "11-tests.jpg"})
-        fs::copy_file(testsupport::samplesDir() + name, dir.file(name));
-    fs::copy_file(testsupport::samplesDir() + "22-canon_tags.jpg", dir.file("sub/c.jpg"));
-    fs::copy_file(testsupport::samplesDir() + "AFCP.jpg", dir.file("none.jpg"));
+    for (const char* name : {"DSCN0010.jpg", "11-tests.jpg"}) testsupport::copySample(dir, name);
+    testsupport::copySample(dir, "22-canon_tags.jpg", "sub/c.jpg");
+    testsupport::copySample(dir, "AFCP.jpg", "none.jpg");
     const std::string d = dir.path();
 
     EXPECT_EQ(cli("touch " + d + "DSCN0010.jpg"), 0);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using testsupport::copySample;
 using testsupport::TempDir;
 
 namespace {
@@ -60,14 +61,6 @@ void setMtime(const std::string& path, time_t t)
 {
     const timespec ts[2] = {{t, 0}, {t, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), ts, 0), 0);
-}
-
-std::string copySample(const TempDir& dir, const std::string& name, const std::string& as = {})
-{
-    const std::string to = dir.file(as.empty() ? name : as);
-    fs::create_directories(fs::path(to).parent_path());
-    fs::copy_file(testsupport::samplesDir() + name, to, fs::copy_options::overwrite_existing);
-    return to;
 }
 
 FixFileDateOptions noCorrection()

@@ -12,6 +12,7 @@
 
 namespace fs = std::filesystem;
 using testsupport::readFile;
+using testsupport::copySample;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
@@ -107,8 +108,7 @@ TEST(TransformFailure, BrokenToolLeavesTheImageAsItWas)
         SCOPED_TRACE(c.name);
         TempDir dir;
         fs::create_directories(dir.file("photos"));
-        const std::string image = dir.file("photos/a.jpg");
-        fs::copy_file(testsupport::samplesDir() + "DSCN0010.jpg", image);
+        const std::string image = copySample(dir, "DSCN0010.jpg", "photos/a.jpg");
         const std::string before = readFile(image);
         TransformOptions o;
         o.toolDirs = {writeStubTool(dir, c.body, c.mode)};
@@ -130,8 +130,7 @@ TEST(TransformFailure, BrokenToolLeavesTheImageAsItWas)
 TEST(TransformFailure, MissingToolIsNamed)
 {
     TempDir dir;
-    const std::string image = dir.file("a.jpg");
-    fs::copy_file(testsupport::samplesDir() + "DSCN0010.jpg", image);
+    const std::string image = copySample(dir, "DSCN0010.jpg", "a.jpg");
     const std::string before = readFile(image);
     const char* oldPath = std::getenv("PATH");
     const std::string saved = oldPath ? oldPath : "";
@@ -158,11 +157,8 @@ TEST(TransformFailure, MissingToolIsNamed)
 TEST(TransformFailure, UnwritableFolderOrFileLeavesEverythingAsItWas)
 {
     TempDir dir;
-    fs::create_directories(dir.file("locked"));
-    const std::string inLocked = dir.file("locked/a.jpg");
-    fs::copy_file(testsupport::samplesDir() + "DSCN0010.jpg", inLocked);
-    const std::string readOnly = dir.file("b.jpg");
-    fs::copy_file(testsupport::samplesDir() + "DSCN0010.jpg", readOnly);
+    const std::string inLocked = copySample(dir, "DSCN0010.jpg", "locked/a.jpg");
+    const std::string readOnly = copySample(dir, "DSCN0010.jpg", "b.jpg");
     ::chmod(readOnly.c_str(), 0444);
     const std::string before = readFile(inLocked);
     {

@@ -20,17 +20,11 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 using testsupport::readFile;
+using testsupport::copySample;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
 namespace {
-
-std::string copySample(const TempDir& dir, const std::string& name, const std::string& as = {})
-{
-    const std::string to = dir.file(as.empty() ? name : as);
-    fs::copy_file(testsupport::samplesDir() + name, to, fs::copy_options::overwrite_existing);
-    return to;
-}
 
 int run(std::vector<std::string> args)
 {
