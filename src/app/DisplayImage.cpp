@@ -10,7 +10,7 @@
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
 #include "metadata/JpegSegments.h"
-#include "settings/cPrefs.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -109,7 +109,7 @@ void cImageDisplay::showMessages(const std::vector<UserMessage>& messages)
 
 PrepareSettings cImageDisplay::currentSettings() const
 {
-    return {Prefs().LoadMethod(), InfoOptionsFromPrefs(), CurrentCameraDatabase()};
+    return {Prefs().LoadMethod(), InfoOptionsFromPrefs(Prefs(), Controls()), CurrentCameraDatabase()};
 }
 
 void cImageDisplay::subDisplayImage(const QString& path)
@@ -176,7 +176,7 @@ void cImageDisplay::display(const QString& path)
         showMessages(prepared->messages);
     } else {
         std::vector<UserMessage> messages;
-        currentInfo_ = GGInfo(spath, &messages);
+        currentInfo_ = GGInfo(spath, settings.options, &messages);
         showMessages(messages);
     }
     const ImageInfo& info = currentInfo_;
@@ -239,7 +239,7 @@ void cImageDisplay::display(const QString& path)
 
 bool cImageDisplay::ShowInfoPanel(const ImageInfo& info)
 {
-    const InfoPanelTexts t = ShowInfoPanelText(info, InfoOptionsFromPrefs());
+    const InfoPanelTexts t = ShowInfoPanelText(info, InfoOptionsFromPrefs(Prefs(), Controls()));
     if (c_.lblJPGinfo) c_.lblJPGinfo->setText(metadataText(t.left));
     if (c_.lblJPGinfo2) c_.lblJPGinfo2->setText(metadataText(t.right));
     return t.hasInfo;
@@ -276,7 +276,8 @@ void cImageDisplay::ShowProperties()
     frmGeekInfo* w = ensureGeekInfo();
     w->show();
     w->repaint();
-    const ImageInfo info = GGInfo(current_->toStdString());
+    const ImageInfo info =
+        GGInfo(current_->toStdString(), InfoOptionsFromPrefs(Prefs(), Controls()));
     w->subShowGeekInfo(metadataText(info.app12Text + info.exifText));
     w->setReportType(1);
 }

@@ -4,6 +4,7 @@
 
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <cstdio>
 #include <string>
@@ -119,13 +120,12 @@ int runInfo(const std::vector<std::string>& args)
     if (!a.files(files, a.flag("--recursive"))) return a.usageError();
     // The texts come out as the main window shows them with the user's saved settings
     // (clock, time zone, focal-length conversion, APEX decoding, custom search strings).
-    cli().prefs();
-    const InfoOptions options = InfoOptionsFromPrefs();
+    const InfoOptions options = InfoOptionsFromPrefs(cli().prefs(), cli().controls());
     int status = a.listingFailed() ? 1 : 0;
     bool first = true;
     for (const std::string& path : files) {
         std::vector<UserMessage> messages;
-        ImageInfo info = GGInfo(path, &messages);
+        ImageInfo info = GGInfo(path, options, &messages);
         bool unreadable = false;
         for (const UserMessage& m : messages) {
             cli().error(path + ": " + m.title + ": " + lines(m.text));

@@ -101,7 +101,8 @@ bool cJPG::InsertImageDataBlock()
     if (CommentBlocks_.size() >= 2) bytes.insert(2, CommentBlocks_[1]);
     bytes.insert(2, ImageDataBlock_);
     UserMessage msg;
-    const bool written = WriteStringToFile(bytes, FileName_, &msg);
+    const bool written = WriteStringToFile(
+        bytes, FileName_, KeepFileDate_ ? FileTimes::Keep : FileTimes::New, &msg);
     if (!written && !msg.empty()) message(msg.text, msg.title);
     return written;
 }

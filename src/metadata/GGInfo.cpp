@@ -170,7 +170,8 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
     return info;
 }
 
-ImageInfo GGInfo(const std::string& path, std::vector<UserMessage>* messages)
+ImageInfo GGInfo(const std::string& path, const InfoOptions& options,
+                 std::vector<UserMessage>* messages)
 {
     MappedFile file(path);
     if (!file.ok()) {
@@ -184,5 +185,5 @@ ImageInfo GGInfo(const std::string& path, std::vector<UserMessage>* messages)
     if (logging())
         logLine("GGInfo: About to scan " + path + " (" + std::to_string(file.size()) +
                 " bytes) for information");
-    return GGInfoFromBytes(file.bytes(), InfoOptionsFromPrefs(), *CurrentCameraDatabase(), messages);
+    return GGInfoFromBytes(file.bytes(), options, *CurrentCameraDatabase(), messages);
 }

@@ -14,7 +14,8 @@
 // The file is read once. Message boxes the reading would show (a file that cannot be read,
 // "Invalid File", "GGInfo Error # n", the EXIF reader's own) are added to *messages in order;
 // the record filled up to the failure is returned all the same.
-ImageInfo GGInfo(const std::string& path, std::vector<UserMessage>* messages = nullptr);
+ImageInfo GGInfo(const std::string& path, const InfoOptions& options,
+                 std::vector<UserMessage>* messages = nullptr);
 
 // The same over bytes already in memory, with the settings and camera database passed in.
 ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& options,
