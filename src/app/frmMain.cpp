@@ -6,6 +6,7 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainEditMenu.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -62,6 +63,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     bindHandlers();
     installDisplay();
+    editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();
     // The window keeps the size its controls need; it is not meant to be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

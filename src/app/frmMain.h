@@ -15,6 +15,7 @@ class QMimeData;
 class PictureBox;
 class cImageDisplay;
 class DropFrame;
+class MainEditMenu;
 
 // The main window: picture, navigation, information panel, the six job tabs and the menus.
 class frmMain : public QMainWindow {
@@ -26,6 +27,8 @@ public:
     MainActions& actions() { return *actions_; }
     // The picture, information panel and Image Properties window (DisplayImage.h).
     cImageDisplay& display() { return *display_; }
+    // The editing commands and the editor window (MainEditMenu.h).
+    MainEditMenu& editMenu() { return *editMenu_; }
 
     // The browsed folder and the position in it (never the process's working directory).
     FolderBrowser& browser() { return browser_; }
@@ -89,6 +92,7 @@ private:
     FolderBrowser browser_;
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<cImageDisplay> display_;
+    MainEditMenu* editMenu_ = nullptr;   // a child object
     MessageSink message_;
     OpenChooser chooseFiles_;
     PictureBox* picDisplay_ = nullptr;

@@ -5,8 +5,11 @@
 #include "image/PaintTarget.h"
 #include "image/ResampleLib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 void cDIBSection::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 
@@ -185,6 +188,48 @@ std::unique_ptr<cDIBSection> cDIBSection::removeBadPixel(int topLeftX, int TopLe
         return l.removeBadPixel(s, d, topLeftX, TopLeftY, bottomRightX, bottomRightY, distance,
                                 BytesPerScanLine(), height_);
     });
+}
+
+// The library routine copies the whole buffer before it repairs a block, which for a map of
+// many blocks on a large photo means gigabytes of copying. It only ever reads and writes
+// between the lowest and highest byte its references can reach, so each block is repaired
+// inside the band of rows that holds those bytes: the routine sees the same bytes at the
+// same relative offsets and skips a reference exactly when it would skip it in the whole
+// buffer (the band starts at the buffer's first row whenever a reference lies before it,
+// and ends at its last row whenever one lies beyond it).
+std::unique_ptr<cDIBSection> cDIBSection::removeBadPixels(std::span<const PixelBlock> blocks) const
+{
+    const ResampleLib* lib = library();
+    if (!lib || empty()) return nullptr;
+    cHourGlass wait;
+    auto out = std::make_unique<cDIBSection>();
+    if (!out->Create(width_, height_)) return nullptr;
+    std::memcpy(out->DIBSectionBitsPtr(), DIBSectionBitsPtr(), ImageSize());
+    const int64_t S = BytesPerScanLine(), H = height_, total = S * H;
+    std::vector<uint8_t> scratch;
+    for (const PixelBlock& b : blocks) {
+        const int64_t d = b.distance;
+        const int64_t r0 = H - b.bottom - 1, r1 = H - b.top - 1;   // memory rows of the block
+        // The extreme byte offsets any reference or destination pixel of this block can have.
+        const int64_t low = std::min({int64_t(b.left - d) * 3 + r0 * S, int64_t(b.left) * 3 + (r0 - d) * S,
+                                      int64_t(b.left) * 3 + r0 * S});
+        const int64_t high = std::max({int64_t(b.right + d) * 3 + 2 + r1 * S,
+                                       int64_t(b.right) * 3 + 2 + (r1 + d) * S,
+                                       int64_t(b.right) * 3 + 2 + r1 * S});
+        const int64_t firstRow = low < 0 ? 0 : std::min(low / S, H - 1);
+        const int64_t lastRow = high >= total ? H - 1 : std::max<int64_t>(high / S, 0);
+        if (lastRow < firstRow) continue;   // nothing of the block lies in the buffer
+        const int64_t rows = lastRow - firstRow + 1;
+        uint8_t* band = out->DIBSectionBitsPtr() + firstRow * S;
+        scratch.assign(band, band + rows * S);
+        // In band rows the block's top and bottom move by the rows left out above it.
+        const int64_t above = H - 1 - lastRow;
+        const int32_t rc = lib->removeBadPixel(scratch.data(), band, b.left, int32_t(b.top - above), b.right,
+                                               int32_t(b.bottom - above), b.distance, int32_t(S),
+                                               int32_t(rows));
+        if (rc != 1) return nullptr;
+    }
+    return out;
 }
 
 std::unique_ptr<cDIBSection> cDIBSection::Convolve(std::span<const int32_t> convArray, float weight,

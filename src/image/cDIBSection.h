@@ -8,6 +8,13 @@
 // a multiple of 4), the memory the codec decodes into, the resample library works on and
 // the windows paint from. Every image operation builds a new cDIBSection through one
 // library routine and leaves this one untouched; the image object decides which is current.
+// One block of bad pixels to repair: picture coordinates counted from the top-left corner,
+// all inclusive, and the distance of the reference pixels from the block.
+struct PixelBlock {
+    int left = 0, top = 0, right = 0, bottom = 0, distance = 1;
+    bool operator==(const PixelBlock&) const = default;
+};
+
 class cDIBSection {
 public:
     static constexpr size_t kMaxImageBytes = size_t{1} << 30;
@@ -56,6 +63,9 @@ public:
     std::unique_ptr<cDIBSection> MakeGrey() const;
     std::unique_ptr<cDIBSection> removeBadPixel(int topLeftX, int TopLeftY, int bottomRightX,
                                                 int bottomRightY, int distance) const;
+    // Every block repaired in turn (each one sees the repairs before it), the way one
+    // removeBadPixel per block would, as one new picture.
+    std::unique_ptr<cDIBSection> removeBadPixels(std::span<const PixelBlock> blocks) const;
     // convArray holds n x n values row by row; n is the rounded square root of the array's
     // upper bound (9 values -> 3), the way kernels have always been handed over.
     std::unique_ptr<cDIBSection> Convolve(std::span<const int32_t> convArray, float weight, int Shift,

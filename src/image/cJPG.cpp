@@ -179,6 +179,11 @@ bool cJPG::removeBadPixel(int topLeftX, int TopLeftY, int bottomRightX, int bott
     return applyOperation(pic_->removeBadPixel(topLeftX, TopLeftY, bottomRightX, bottomRightY, distance));
 }
 
+bool cJPG::removeBadPixels(std::span<const PixelBlock> blocks)
+{
+    return applyOperation(pic_->removeBadPixels(blocks));
+}
+
 bool cJPG::Autolevel(int Strength) { return applyOperation(pic_->Autolevel(Strength), false); }
 
 bool cJPG::crop(int topLeftX, int TopLeftY, int bottomRightX, int bottomRightY)

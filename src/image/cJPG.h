@@ -118,6 +118,8 @@ public:
     bool Convolve(std::span<const int32_t> convArray, float weight, int Shift, int color);
     bool Sharpen();
     bool removeBadPixel(int topLeftX, int TopLeftY, int bottomRightX, int bottomRightY, int distance);
+    // Every block in one operation: a single Undo takes the whole map back.
+    bool removeBadPixels(std::span<const PixelBlock> blocks);
     bool Autolevel(int Strength);
     bool crop(int topLeftX, int TopLeftY, int bottomRightX, int bottomRightY);
     bool Resample(int sWidth, int sHeight, int Method);

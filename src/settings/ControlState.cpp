@@ -14,8 +14,9 @@ OptionsDialogState& ControlState::options() {
     return optionsDialog;
 }
 
-void loadOptionsDialog(OptionsDialogState& d) {
-    const cPrefs& p = Prefs();
+void loadOptionsDialog(OptionsDialogState& d) { loadOptionsDialog(d, Prefs()); }
+
+void loadOptionsDialog(OptionsDialogState& d, const cPrefs& p) {
     auto check = [](bool b) { return b ? 1 : 0; };
     d = OptionsDialogState{};
     d.loaded = true;

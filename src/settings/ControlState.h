@@ -2,6 +2,8 @@
 #include <array>
 #include <string>
 
+class cPrefs;
+
 // The settings held by controls of the main window's tabs, its menu check marks, the custom
 // search options window and the options dialog. Jobs and the settings file read these
 // fields, never widgets; the windows bind their widgets to them (same names as the
@@ -183,6 +185,8 @@ ControlState& Controls();
 
 // Fills the options dialog's controls from Prefs(), as loading the window does.
 void loadOptionsDialog(OptionsDialogState& dialog);
+// The same from a given settings object.
+void loadOptionsDialog(OptionsDialogState& dialog, const cPrefs& prefs);
 
 // Puts Prefs() and Controls() back to their defaults ("Restore &Default Settings", and every
 // start-up before the settings file is read). The windows refresh their widgets afterwards.
