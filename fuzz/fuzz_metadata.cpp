@@ -70,6 +70,11 @@ void imageInformation(Bytes bytes)
     InfoPanelTexts panel = ShowInfoPanelText(info, options);
     if (panel.hasInfo && panel.right.empty()) std::abort();
     ShowCaptionInfoText(info);
+    // Without the dump and the table every other field comes out the same.
+    ImageInfo values = GGInfoFromBytes(bytes, options, cameras, nullptr, EXIFDetail::Values);
+    info.exifText.clear();
+    info.exifTable = TagTable{};
+    if (!(values == info)) std::abort();
 }
 
 constexpr void (*kReaders[])(Bytes) = {

@@ -120,7 +120,7 @@ int runGlimmet(QApplication& app, const QStringList& args)
     ProgramFileLists().ThumbExists.assign(10001, false);
     static DesktopOpener opener;
     setLocationOpener(&opener);
-    App().HelpFile = QString::fromStdString(ExecutableDir()) + "help/index.html";
+    App().HelpFile = QString::fromStdString(DataDir()) + "help/index.html";
 
     frmMain w;
     echoState(w);

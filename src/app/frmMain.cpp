@@ -7,6 +7,7 @@
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
 #include "app/MainEditMenu.h"
+#include "app/MainOptions.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -213,6 +214,7 @@ void frmMain::bindHandlers()
     connect(picDisplay_, &PictureBox::rightReleased, this, &frmMain::ShowProperties);
 
     bindControlState(this);
+    bindOptionsWindow(this);
 }
 
 void frmMain::subRefreshCaption()

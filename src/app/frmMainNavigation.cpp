@@ -151,7 +151,7 @@ void frmMain::OpenInFileManager()
 
 void frmMain::ShowHelp()
 {
-    const QString guide = QString::fromStdString(ExecutableDir()) + "help/index.html";
+    const QString guide = QString::fromStdString(DataDir()) + "help/index.html";
     if (!QFileInfo::exists(guide)) {
         showMessage(kAppTitle, "The user guide was not found: " + guide, QMessageBox::Warning);
         return;

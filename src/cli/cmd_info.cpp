@@ -4,18 +4,25 @@
 
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
+#include "common/OrderedParallel.h"
 #include "settings/OptionsFromSettings.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 // One line per field: control characters are written as escapes so that every value stays
 // on its line (\r, \n, \t, \\ and \xHH).
-std::string escaped(const std::string& s)
+void appendEscaped(std::string& out, std::string_view s)
 {
-    std::string out;
     for (unsigned char c : s) {
         if (c == '\\') out += "\\\\";
         else if (c == '\r') out += "\\r";
@@ -27,18 +34,23 @@ std::string escaped(const std::string& s)
             out += buf;
         } else out += static_cast<char>(c);
     }
-    return out;
 }
 
-std::string markersText(const SegmentList& m)
+void appendNumber(std::string& out, long long v)
 {
-    std::string s;
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+void appendMarkers(std::string& out, const SegmentList& m)
+{
+    bool first = true;
     for (const SegmentRow& r : m.filled()) {
         char buf[48];
-        std::snprintf(buf, sizeof buf, "%s%d:%02X:%d", s.empty() ? "" : " ", r.position, r.code, r.length);
-        s += buf;
+        std::snprintf(buf, sizeof buf, "%s%d:%02X:%d", first ? "" : " ", r.position, r.code, r.length);
+        out += buf;
+        first = false;
     }
-    return s;
 }
 
 // The window shows lines broken by CR LF; the terminal gets plain line feeds.
@@ -52,99 +64,180 @@ std::string lines(const std::string& s)
     return out;
 }
 
-void printRecord(const ImageInfo& i)
+// The record's fields in record order, each with how its value is written.
+struct Field {
+    const char* name;
+    void (*write)(std::string& out, const ImageInfo& i);
+};
+
+#define GLIMMET_TEXT(f) {#f, [](std::string& o, const ImageInfo& i) { appendEscaped(o, i.f); }}
+#define GLIMMET_NUMBER(f) {#f, [](std::string& o, const ImageInfo& i) { appendNumber(o, i.f); }}
+#define GLIMMET_CUSTOM(k) \
+    {"customValues(" #k ")", [](std::string& o, const ImageInfo& i) { appendEscaped(o, i.customValues[k]); }}
+
+const Field kFields[] = {
+    GLIMMET_NUMBER(xResolution),
+    GLIMMET_NUMBER(yResolution),
+    GLIMMET_NUMBER(imageHeight),
+    GLIMMET_NUMBER(imageWidth),
+    GLIMMET_NUMBER(app12Position),
+    GLIMMET_TEXT(app12Text),
+    GLIMMET_TEXT(flash),
+    GLIMMET_TEXT(resolutionMode),
+    GLIMMET_TEXT(aperture),
+    GLIMMET_TEXT(zoom),
+    GLIMMET_TEXT(focalLength),
+    GLIMMET_TEXT(focalLength35),
+    GLIMMET_TEXT(fovHorizontal),
+    GLIMMET_TEXT(fovVertical),
+    GLIMMET_TEXT(macro),
+    GLIMMET_TEXT(shutter),
+    GLIMMET_TEXT(pictureNumber),
+    GLIMMET_TEXT(quality),
+    GLIMMET_TEXT(captureTime),
+    GLIMMET_TEXT(captureDate),
+    GLIMMET_NUMBER(commentStart),
+    GLIMMET_NUMBER(commentLength),
+    GLIMMET_NUMBER(commentEnd),
+    GLIMMET_TEXT(comment),
+    {"hasThumbnail", [](std::string& o, const ImageInfo& i) { o += i.hasThumbnail ? "True" : "False"; }},
+    GLIMMET_NUMBER(thumbnailSize),
+    GLIMMET_NUMBER(fileSize),
+    {"Markers", [](std::string& o, const ImageInfo& i) { appendMarkers(o, i.Markers); }},
+    GLIMMET_CUSTOM(0),
+    GLIMMET_CUSTOM(1),
+    GLIMMET_CUSTOM(2),
+    GLIMMET_CUSTOM(3),
+    GLIMMET_CUSTOM(4),
+    GLIMMET_TEXT(exifText),
+    {"exifTable",
+     [](std::string& o, const ImageInfo& i) {
+         appendNumber(o, i.exifTable.notExif ? 0 : static_cast<long long>(i.exifTable.rows.size()));
+     }},
+    GLIMMET_TEXT(evBias),
+    GLIMMET_TEXT(metering),
+    GLIMMET_TEXT(iso),
+    GLIMMET_TEXT(make),
+    GLIMMET_TEXT(model),
+    GLIMMET_TEXT(software),
+    GLIMMET_TEXT(exposureValue),
+    GLIMMET_TEXT(brightnessValue),
+    GLIMMET_TEXT(whiteBalance),
+    GLIMMET_TEXT(programMode),
+    GLIMMET_TEXT(subjectDistance),
+    GLIMMET_TEXT(afPoint),
+    GLIMMET_TEXT(manualFocusDistance),
+    GLIMMET_TEXT(imageAdjustment),
+    GLIMMET_TEXT(sharpening),
+    GLIMMET_TEXT(contrast),
+    GLIMMET_TEXT(brightness),
+    GLIMMET_TEXT(saturation),
+    GLIMMET_TEXT(focusMode),
+};
+
+#undef GLIMMET_TEXT
+#undef GLIMMET_NUMBER
+#undef GLIMMET_CUSTOM
+
+constexpr size_t kFieldCount = std::size(kFields);
+
+// --fields a,b,c: which fields to print (all of them without the option).
+bool chooseFields(const std::string& list, std::vector<bool>& chosen, std::string& error)
 {
-    auto txt = [](const char* name, const std::string& v) {
-        std::printf("%s=%s\n", name, escaped(v).c_str());
-    };
-    auto num = [](const char* name, long long v) { std::printf("%s=%lld\n", name, v); };
-    num("xResolution", i.xResolution);
-    num("yResolution", i.yResolution);
-    num("imageHeight", i.imageHeight);
-    num("imageWidth", i.imageWidth);
-    num("app12Position", i.app12Position);
-    txt("app12Text", i.app12Text);
-    txt("flash", i.flash);
-    txt("resolutionMode", i.resolutionMode);
-    txt("aperture", i.aperture);
-    txt("zoom", i.zoom);
-    txt("focalLength", i.focalLength);
-    txt("focalLength35", i.focalLength35);
-    txt("fovHorizontal", i.fovHorizontal);
-    txt("fovVertical", i.fovVertical);
-    txt("macro", i.macro);
-    txt("shutter", i.shutter);
-    txt("pictureNumber", i.pictureNumber);
-    txt("quality", i.quality);
-    txt("captureTime", i.captureTime);
-    txt("captureDate", i.captureDate);
-    num("commentStart", i.commentStart);
-    num("commentLength", i.commentLength);
-    num("commentEnd", i.commentEnd);
-    txt("comment", i.comment);
-    txt("hasThumbnail", i.hasThumbnail ? "True" : "False");
-    num("thumbnailSize", i.thumbnailSize);
-    num("fileSize", i.fileSize);
-    txt("Markers", markersText(i.Markers));
-    for (size_t k = 0; k < i.customValues.size(); ++k) {
-        std::string name = "customValues(" + std::to_string(k) + ")";
-        txt(name.c_str(), i.customValues[k]);
+    chosen.assign(kFieldCount, false);
+    size_t named = 0;
+    for (size_t at = 0; at <= list.size();) {
+        size_t comma = std::min(list.find(',', at), list.size());
+        const std::string name = list.substr(at, comma - at);
+        at = comma + 1;
+        if (name.empty()) continue;
+        auto it = std::find_if(std::begin(kFields), std::end(kFields),
+                               [&](const Field& f) { return name == f.name; });
+        if (it == std::end(kFields)) {
+            error = "no field is called \"" + name + "\"";
+            return false;
+        }
+        chosen[static_cast<size_t>(it - std::begin(kFields))] = true;
+        ++named;
     }
-    txt("exifText", i.exifText);
-    num("exifTable", i.exifTable.notExif ? 0 : static_cast<long long>(i.exifTable.rows.size()));
-    txt("evBias", i.evBias);
-    txt("metering", i.metering);
-    txt("iso", i.iso);
-    txt("make", i.make);
-    txt("model", i.model);
-    txt("software", i.software);
-    txt("exposureValue", i.exposureValue);
-    txt("brightnessValue", i.brightnessValue);
-    txt("whiteBalance", i.whiteBalance);
-    txt("programMode", i.programMode);
-    txt("subjectDistance", i.subjectDistance);
-    txt("afPoint", i.afPoint);
-    txt("manualFocusDistance", i.manualFocusDistance);
-    txt("imageAdjustment", i.imageAdjustment);
-    txt("sharpening", i.sharpening);
-    txt("contrast", i.contrast);
-    txt("brightness", i.brightness);
-    txt("saturation", i.saturation);
-    txt("focusMode", i.focusMode);
+    if (named == 0) error = "--fields needs at least one field name";
+    return named > 0;
 }
+
+bool isChosen(const std::vector<bool>& chosen, std::string_view name)
+{
+    for (size_t k = 0; k < kFieldCount; ++k)
+        if (chosen[k] && name == kFields[k].name) return true;
+    return false;
+}
+
+// What one file gives: its messages (shown in argument order) and its text.
+struct FileResult {
+    std::vector<UserMessage> messages;
+    bool unreadable = false;
+    std::string text;
+};
 
 int runInfo(const std::vector<std::string>& args)
 {
     CliArgs a(args);
+    const std::optional<std::string> fieldList = a.value("--fields");
     std::vector<std::string> files;
     if (!a.files(files, a.flag("--recursive"))) return a.usageError();
+    std::vector<bool> chosen(kFieldCount, true);
+    std::string fieldError;
+    if (fieldList && !chooseFields(*fieldList, chosen, fieldError)) return cli().usageError(fieldError);
+    // The dump and the entry table are most of the work; a script asking for other fields
+    // does not pay for them.
+    const EXIFDetail detail = !fieldList || isChosen(chosen, "exifText") || isChosen(chosen, "exifTable")
+                                  ? EXIFDetail::Full
+                                  : EXIFDetail::Values;
     // The texts come out as the main window shows them with the user's saved settings
     // (clock, time zone, focal-length conversion, APEX decoding, custom search strings).
     const InfoOptions options = InfoOptionsFromPrefs(cli().prefs(), cli().controls());
+    const std::shared_ptr<const CameraDatabase> cameras = CurrentCameraDatabase();
+
+    auto read = [&](size_t n) {
+        FileResult r;
+        const std::string& path = files[n];
+        const ImageInfo info = GGInfo(path, options, *cameras, &r.messages, detail);
+        for (const UserMessage& m : r.messages)
+            if (m.title.rfind("GGInfo Error # ", 0) == 0) r.unreadable = true;
+        if (r.unreadable) return r;   // its error is all there is to say about it
+        std::string& out = r.text;
+        out.reserve(fieldList ? 512 : 4096 + info.exifText.size());
+        out += "== ";
+        out += path;
+        out += '\n';
+        for (size_t k = 0; k < kFieldCount; ++k) {
+            if (!chosen[k]) continue;
+            out += kFields[k].name;
+            out += '=';
+            kFields[k].write(out, info);
+            out += '\n';
+        }
+        if (fieldList) return r;
+        const InfoPanelTexts panel = ShowInfoPanelText(info, options);
+        const CaptionTexts caption = ShowCaptionInfoText(info);
+        out += "--- lblJPGinfo\n" + lines(panel.left) + "\n";
+        out += "--- lblJPGinfo2\n" + lines(panel.right);
+        out += "--- caption\n" + caption.caption + "\n";
+        return r;
+    };
     int status = a.listingFailed() ? 1 : 0;
     bool first = true;
-    for (const std::string& path : files) {
-        std::vector<UserMessage> messages;
-        ImageInfo info = GGInfo(path, options, &messages);
-        bool unreadable = false;
-        for (const UserMessage& m : messages) {
-            cli().error(path + ": " + m.title + ": " + lines(m.text));
-            if (m.title.rfind("GGInfo Error # ", 0) == 0) unreadable = true;
-        }
-        if (unreadable) {   // its error is all there is to say about it
+    auto print = [&](size_t n, FileResult& r) {
+        for (const UserMessage& m : r.messages)
+            cli().error(files[n] + ": " + m.title + ": " + lines(m.text));
+        if (r.unreadable) {
             status = 1;
-            continue;
+            return;
         }
-        if (!first) std::printf("\n");
+        if (!first) std::fputc('\n', stdout);
         first = false;
-        std::printf("== %s\n", path.c_str());
-        printRecord(info);
-        InfoPanelTexts panel = ShowInfoPanelText(info, options);
-        CaptionTexts caption = ShowCaptionInfoText(info);
-        std::printf("--- lblJPGinfo\n%s\n", lines(panel.left).c_str());
-        std::printf("--- lblJPGinfo2\n%s", lines(panel.right).c_str());
-        std::printf("--- caption\n%s\n", caption.caption.c_str());
-    }
+        std::fwrite(r.text.data(), 1, r.text.size(), stdout);
+    };
+    ForEachOrdered<FileResult>(files.size(), cli().jobs(), read, print);
     return status;
 }
 
@@ -153,7 +246,11 @@ CliRegistrar reg{{"info", "info FILE...            print the information record 
                   "Each file starts with \"== FILE\", then every field as name=value, then the\n"
                   "texts of the main window: --- lblJPGinfo, --- lblJPGinfo2, --- caption. The\n"
                   "settings are those saved in Glimmet.ini (and any --set). A file that cannot be\n"
-                  "read prints its error on stderr and no record.\n"
-                  "  --recursive   a folder argument includes its sub-folders\n"}};
+                  "read prints its error on stderr and no record. Files are read on --jobs\n"
+                  "threads and printed in argument order.\n"
+                  "  --fields A,B,...  only these fields (record order), without the window texts;\n"
+                  "                    e.g. make,model,captureDate,captureTime,shutter,aperture,\n"
+                  "                    focalLength,iso,flash,imageWidth,imageHeight\n"
+                  "  --recursive       a folder argument includes its sub-folders\n"}};
 
 } // namespace

@@ -59,6 +59,36 @@ std::string ExecutableDir()
     return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
 
+#ifndef GLIMMET_DATADIR_FROM_BIN
+#define GLIMMET_DATADIR_FROM_BIN "../share/glimmet"
+#endif
+#ifndef GLIMMET_LIBDIR_FROM_BIN
+#define GLIMMET_LIBDIR_FROM_BIN "../lib/glimmet"
+#endif
+
+namespace {
+bool isFile(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+} // namespace
+
+std::string DataDir()
+{
+    const std::string exe = ExecutableDir();
+    if (isFile(exe + "cameras.txt")) return exe;
+    return withSlash(exe + GLIMMET_DATADIR_FROM_BIN);
+}
+
+std::string PixelLibraryPath()
+{
+    const std::string beside = ExecutableDir() + "libresample.so";
+    if (isFile(beside)) return beside;
+    const std::string installed = withSlash(ExecutableDir() + GLIMMET_LIBDIR_FROM_BIN) + "libresample.so";
+    return isFile(installed) ? installed : beside;
+}
+
 std::string TempDir()
 {
     std::string t = envOrEmpty("TMPDIR");

@@ -10,5 +10,14 @@ std::string ProgramDir();
 // user guide, the shipped cameras.txt). Always ends with "/".
 std::string ExecutableDir();
 
+// Read-only files shipped with the program (cameras.txt, the user guide): the executable's
+// own folder when they lie beside it (the build tree, a portable copy), else the installed
+// data folder (share/glimmet relative to the installed program). Always ends with "/".
+std::string DataDir();
+
+// The pixel library: beside the executable in the build tree, else in the installed
+// library folder (lib/.../glimmet relative to the installed program).
+std::string PixelLibraryPath();
+
 // The system's folder for temporary files ($TMPDIR or /tmp). Always ends with "/".
 std::string TempDir();

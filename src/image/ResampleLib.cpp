@@ -31,7 +31,7 @@ void ResampleLib::SetLibraryPath(const std::string& path) {
 
 std::string ResampleLib::LibraryPath() {
     std::lock_guard<std::mutex> lock(g_pathMutex);
-    return g_path.empty() ? ExecutableDir() + "libresample.so" : g_path;
+    return g_path.empty() ? PixelLibraryPath() : g_path;
 }
 
 const ResampleLib& ResampleLib::get() {

@@ -15,7 +15,8 @@
 class ResampleLib {
 public:
     // The shared binding, loaded on the first call (from SetLibraryPath's path if set,
-    // else ExecutableDir() + "libresample.so"). Later calls return the same object.
+    // else PixelLibraryPath(): beside the executable, or where it is installed). Later
+    // calls return the same object.
     static const ResampleLib& get();
 
     // Where get() loads from; only effective before the first get(). Tests and benchmarks

@@ -84,7 +84,7 @@ std::string CameraDatabasePath()
     std::string path = ProgramDir() + "cameras.txt";
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        std::string shipped = ExecutableDir() + "cameras.txt";
+        std::string shipped = DataDir() + "cameras.txt";
         if (std::filesystem::is_regular_file(shipped, ec))
             std::filesystem::copy_file(shipped, path, ec);
     }

@@ -7,6 +7,8 @@
 #include "metadata/EXIFNumbers.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
@@ -65,87 +67,132 @@ unsigned unitSize(uint32_t type)
     }
 }
 
-// The leading-sign number text: a space before a non-negative number.
-std::string signedText(long long v)
+// Appends the decimal text of v (no allocation while out has room).
+void appendNumber(std::string& out, long long v)
 {
-    return v >= 0 ? " " + std::to_string(v) : std::to_string(v);
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+// The leading-sign number text: a space before a non-negative number.
+void appendSigned(std::string& out, long long v)
+{
+    if (v >= 0) out += ' ';
+    appendNumber(out, v);
 }
 
 std::string ifdNameFor(int ifdNumber)
 {
     switch (ifdNumber) {
     case -1: return "EXIF sub-IFD";
-    case -2: return "Maker Note IFD";
+    case kMakerNoteIFD: return "Maker Note IFD";
     case -3: return "Interoperability IFD";
     default: return "IFD Number " + std::to_string(ifdNumber);
     }
 }
 
+uint64_t numberAt(const uint8_t* q, int len, bool big)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < len; ++i) v = (v << 8) | q[big ? i : len - 1 - i];
+    return v;
+}
+
+// Appends one value of a numeric entry (type 1 and 3..12) whose bytes start at q.
+void appendItem(std::string& out, const uint8_t* q, uint32_t type, bool big)
+{
+    switch (type) {
+    case 1: case 7: appendNumber(out, q[0]); break;
+    case 3: appendNumber(out, static_cast<long long>(numberAt(q, 2, big))); break;
+    case 4: case 11: appendNumber(out, static_cast<long long>(numberAt(q, 4, big))); break;
+    case 5:
+        appendNumber(out, static_cast<long long>(numberAt(q, 4, big)));
+        out += '/';
+        appendNumber(out, static_cast<long long>(numberAt(q + 4, 4, big)));
+        break;
+    case 6: appendNumber(out, static_cast<int8_t>(q[0])); break;
+    case 8: appendNumber(out, static_cast<int16_t>(numberAt(q, 2, big))); break;
+    case 9: appendNumber(out, static_cast<int32_t>(numberAt(q, 4, big))); break;
+    case 10:
+        appendSigned(out, static_cast<int32_t>(numberAt(q, 4, big)));
+        out += '/';
+        appendSigned(out, static_cast<int32_t>(numberAt(q + 4, 4, big)));
+        break;
+    case 12: {
+        // Summed as a real in the order the bytes carry weight, like every other
+        // number of the reader; no floating-point decoding.
+        double v = 0;
+        if (big)
+            for (int i = 0; i < 8; ++i) v += q[i] * std::ldexp(1.0, 8 * (7 - i));
+        else
+            for (int i = 0; i < 8; ++i) v += q[i] * std::ldexp(1.0, 8 * i);
+        out += realText(v);
+        break;
+    }
+    }
+}
+
+// Where an entry's values are: nullptr when there are none to show (an unknown type), and
+// the "Read Error" case when they are not inside the bytes.
+struct ValueBytes {
+    const uint8_t* p = nullptr;
+    bool readError = false;
+};
+
+ValueBytes valueBytes(std::span<const uint8_t> b, const TagRow& row)
+{
+    const unsigned unit = unitSize(row.type);
+    if (unit == 0) return {};
+    const uint64_t total = static_cast<uint64_t>(row.count) * unit;
+    if ((row.type != 2 && row.count > kMaxTagValues) || !rangeInside(b, row.dataPos, total))
+        return {nullptr, true};
+    return {b.data() + row.dataPos, false};
+}
+
 TagValues readValues(std::span<const uint8_t> b, const TagRow& row, size_t maxValues)
 {
     TagValues out;
-    const unsigned unit = unitSize(row.type);
-    if (unit == 0) return out;
-    const uint64_t total = static_cast<uint64_t>(row.count) * unit;
-    if ((row.type != 2 && row.count > kMaxTagValues) || !rangeInside(b, row.dataPos, total)) {
+    const ValueBytes v = valueBytes(b, row);
+    if (v.readError) {
         out.items.push_back("Read Error");
         return out;
     }
-    const uint8_t* p = b.data() + row.dataPos;
-    const bool big = row.bigEndian;
+    if (!v.p) return out;
     if (row.type == 2) {
-        out.items.emplace_back(reinterpret_cast<const char*>(p), row.count);
+        out.items.emplace_back(reinterpret_cast<const char*>(v.p), row.count);
         return out;
     }
     const size_t n = std::min<size_t>(row.count, maxValues);
-    out.items.reserve(n);
-    auto number = [&](const uint8_t* q, int len) {
-        uint64_t v = 0;
-        for (int i = 0; i < len; ++i) v = (v << 8) | q[big ? i : len - 1 - i];
-        return v;
-    };
-    for (size_t k = 0; k < n; ++k) {
-        const uint8_t* q = p + k * unit;
-        switch (row.type) {
-        case 1: case 7: out.items.push_back(std::to_string(q[0])); break;
-        case 3: out.items.push_back(std::to_string(number(q, 2))); break;
-        case 4: case 11: out.items.push_back(std::to_string(number(q, 4))); break;
-        case 5:
-            out.items.push_back(std::to_string(number(q, 4)) + "/" +
-                                std::to_string(number(q + 4, 4)));
-            break;
-        case 6: out.items.push_back(std::to_string(static_cast<int8_t>(q[0]))); break;
-        case 8:
-            out.items.push_back(std::to_string(static_cast<int16_t>(number(q, 2))));
-            break;
-        case 9:
-            out.items.push_back(std::to_string(static_cast<int32_t>(number(q, 4))));
-            break;
-        case 10:
-            out.items.push_back(signedText(static_cast<int32_t>(number(q, 4))) + "/" +
-                                signedText(static_cast<int32_t>(number(q + 4, 4))));
-            break;
-        case 12: {
-            // Summed as a real in the order the bytes carry weight, like every other
-            // number of the reader; no floating-point decoding.
-            double v = 0;
-            if (big)
-                for (int i = 0; i < 8; ++i) v += q[i] * std::ldexp(1.0, 8 * (7 - i));
-            else
-                for (int i = 0; i < 8; ++i) v += q[i] * std::ldexp(1.0, 8 * i);
-            out.items.push_back(realText(v));
-            break;
-        }
-        }
-    }
+    const unsigned unit = unitSize(row.type);
+    out.items.resize(n);
+    for (size_t k = 0; k < n; ++k) appendItem(out.items[k], v.p + k * unit, row.type, row.bigEndian);
     return out;
 }
 
+// The first position of what in b, or -1.
 int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
 {
-    auto it = std::search(b.begin(), b.end(), what, what + len,
-                          [](uint8_t x, char y) { return x == static_cast<uint8_t>(y); });
-    return it == b.end() ? -1 : it - b.begin();
+    const void* at = ::memmem(b.data(), b.size(), what, len);
+    return at ? static_cast<const uint8_t*>(at) - b.data() : -1;
+}
+
+// The first FF D8 FF DB (an embedded JPEG's start) and the first FF D9 (an end of image) in
+// one pass over the 0xFF bytes; -1 for either that is not there.
+void findThumbnailMarkers(std::span<const uint8_t> b, int64_t& start, int64_t& end)
+{
+    start = end = -1;
+    const uint8_t* base = b.data();
+    const uint8_t* last = base + b.size();
+    for (const uint8_t* p = base; p + 1 < last && (start < 0 || end < 0); ++p) {
+        p = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(last - 1 - p)));
+        if (!p) break;
+        if (p[1] == 0xD9) {
+            if (end < 0) end = p - base;
+        } else if (p[1] == 0xD8 && start < 0 && last - p >= 4 && p[2] == 0xFF && p[3] == 0xDB) {
+            start = p - base;
+        }
+    }
 }
 
 std::string trimmedModel(const std::string& v)
@@ -209,9 +256,50 @@ bool ValueNeedsOffset(uint32_t type, uint32_t count)
 
 std::string EXIFData::GetMakerNoteValue(const std::string& name) const
 {
-    for (const auto& p : makerNoteValues_)
-        if (p.first == name) return p.second;
-    return "";
+    const std::string_view names[] = {name};
+    std::string value;
+    GetMakerNoteValues(names, std::span(&value, 1));
+    return value;
+}
+
+void EXIFData::GetMakerNoteValues(std::span<const std::string_view> names,
+                                  std::span<std::string> values) const
+{
+    // The pair list gets, per maker-note entry in table order, the entry's name with its
+    // first value and then the Canon settings decoded from it; the first pair of a name is
+    // the one that counts. Walking the entries gives the same without building the list.
+    const size_t n = std::min({names.size(), values.size(), size_t{64}});
+    uint64_t found = 0;
+    size_t open = n;
+    for (size_t k = 0; k < n; ++k) values[k].clear();
+    const MakerNoteGroup group = makerNoteGroup(cameraModel_);
+    MakerNotePairs decoded;
+    std::string first;
+    for (size_t i = 0; i < table_.rows.size() && open > 0; ++i) {
+        const TagRow& r = table_.rows[i];
+        // The maker note's own entry and comments are written as bytes or text, not as pairs.
+        if (r.ifdNumber != kMakerNoteIFD || r.tag == 37500 || r.tag == 521 || r.tag == 37510)
+            continue;
+        const std::string_view name = TagNameOf(r.tag, false, group);
+        bool valueRead = false;
+        for (size_t k = 0; k < n; ++k)
+            if (!(found >> k & 1) && names[k] == name) {
+                if (!valueRead) FirstValue(i + 1, first);
+                valueRead = true;
+                values[k] = first;
+                found |= uint64_t{1} << k;
+                --open;
+            }
+        if (group != MakerNoteGroup::Canon || (r.tag != 1 && r.tag != 4)) continue;
+        DecodeMakerNote(group, ReadTagValues(i + 1, kDumpValueLimit), r.tag, decoded);
+        for (const auto& [key, value] : decoded)
+            for (size_t k = 0; k < n; ++k)
+                if (!(found >> k & 1) && names[k] == key) {
+                    values[k] = value;
+                    found |= uint64_t{1} << k;
+                    --open;
+                }
+    }
 }
 
 bool EXIFData::FindTagPosition(uint32_t tag, int64_t& position) const
@@ -236,27 +324,44 @@ bool EXIFData::GetTagValues(uint32_t tag, TagValues& values) const
 
 std::string EXIFData::GetTagString(uint32_t tag) const
 {
+    std::string v;
     for (size_t i = 0; i < table_.rows.size(); ++i)
-        if (table_.rows[i].tag == tag) return ReadTagValues(i + 1, 1)[1];
-    return "";
+        if (table_.rows[i].tag == tag) {
+            FirstValue(i + 1, v);
+            break;
+        }
+    return v;
 }
 
 TagValues EXIFData::ReadTagValues(size_t row, size_t maxValues) const
 {
     if (row < 1 || row > table_.rows.size()) return {};
-    return readValues(bytes_, table_.rows[row - 1], std::min(maxValues, kMaxTagValues));
+    return readValues(bytes(), table_.rows[row - 1], std::min(maxValues, kMaxTagValues));
+}
+
+void EXIFData::FirstValue(size_t row, std::string& out) const
+{
+    out.clear();
+    if (row < 1 || row > table_.rows.size()) return;
+    const TagRow& r = table_.rows[row - 1];
+    const ValueBytes v = valueBytes(bytes(), r);
+    if (v.readError) out = "Read Error";
+    else if (!v.p) return;
+    else if (r.type == 2) out.assign(reinterpret_cast<const char*>(v.p), r.count);
+    else if (r.count > 0) appendItem(out, v.p, r.type, r.bigEndian);
 }
 
 // Walks the directories of one file into an EXIFData.
 class EXIFDirectoryReader {
 public:
     explicit EXIFDirectoryReader(EXIFData& d)
-        : d_(d), b_(d.bytes_), log_(TraceLog().Trace_Debug(32)) {}
+        : d_(d), b_(d.bytes()), log_(TraceLog().Trace_Debug(32)) {}
 
     void run();
 
 private:
     bool ReadIFDHeaders(int64_t ifdStart, int ifdNumber, bool big);
+    bool firstVisit(int64_t ifdStart);
     bool readSubIFDOffset(uint32_t tag, int64_t& start);
     void fail(long number, const std::string& description);
     void buildDump();
@@ -269,8 +374,22 @@ private:
     std::span<const uint8_t> b_;
     bool log_;
     bool big_ = false;
+    // Directories read so far: a few in every camera file, a set only for hostile chains.
+    std::array<int64_t, 16> firstVisited_{};
+    size_t visitedCount_ = 0;
     std::unordered_set<int64_t> visited_;
 };
+
+bool EXIFDirectoryReader::firstVisit(int64_t ifdStart)
+{
+    const size_t inline_ = std::min(visitedCount_, firstVisited_.size());
+    for (size_t k = 0; k < inline_; ++k)
+        if (firstVisited_[k] == ifdStart) return false;
+    if (visitedCount_ < firstVisited_.size()) firstVisited_[visitedCount_] = ifdStart;
+    else if (!visited_.insert(ifdStart).second) return false;
+    ++visitedCount_;
+    return true;
+}
 
 void EXIFDirectoryReader::fail(long number, const std::string& description)
 {
@@ -288,10 +407,11 @@ bool EXIFDirectoryReader::ReadIFDHeaders(int64_t ifdStart, int ifdNumber, bool b
     auto& rows = d_.table_.rows;
     for (;;) {
         // A directory met a second time ends the chain: chains that loop back end here.
-        if (!visited_.insert(ifdStart).second) return true;
+        if (!firstVisit(ifdStart)) return true;
         uint64_t count;
         if (!readUnsigned(b_, ifdStart, 2, big, count)) return false;
-        const std::string name = ifdNameFor(ifdNumber);
+        const std::string name = d_.full() ? ifdNameFor(ifdNumber) : std::string();
+        rows.reserve(std::min<size_t>(rows.size() + count, kMaxRows));
         for (uint64_t k = 0; k < count; ++k) {
             if (rows.size() >= kMaxRows) return true;
             const int64_t e = ifdStart + 2 + 12 * static_cast<int64_t>(k);
@@ -310,6 +430,7 @@ bool EXIFDirectoryReader::ReadIFDHeaders(int64_t ifdStart, int ifdNumber, bool b
                 r.dataPos = d_.tiffStart_ + static_cast<int64_t>(off);
             }
             r.ifdName = name;
+            r.ifdNumber = ifdNumber;
             r.entryNumber = static_cast<int>(k) + 1;
             r.entryPos = e;
             r.bigEndian = big;
@@ -365,9 +486,9 @@ void EXIFDirectoryReader::run()
     log("IFDStart: " + std::to_string(offset) + ", IFHStart: " + std::to_string(tiff));
     if (!ReadIFDHeaders(ifd0, 0, big_)) return fail(kFailedIFDHeaders, "Failed to read IFD Headers");
 
-    const int64_t thumb = findBytes(b_, "\xFF\xD8\xFF\xDB", 4);
+    int64_t thumb, eoi;
+    findThumbnailMarkers(b_, thumb, eoi);
     t.thumbnailStart = thumb < 0 ? 0 : thumb + 1;
-    const int64_t eoi = findBytes(b_, "\xFF\xD9", 2);
     t.thumbnailEnd = (eoi < 0 ? 0 : eoi + 1) + 2;
     int16_t width = 0, height = 0;
     GetJPEGDimensions(b_, width, height);
@@ -394,14 +515,16 @@ void EXIFDirectoryReader::run()
 
     for (size_t i = 0; i < t.rows.size(); ++i)
         if (t.rows[i].tag == 272) {
-            d_.cameraModel_ = trimmedModel(d_.ReadTagValues(i + 1, 1)[1]);
+            std::string model;
+            d_.FirstValue(i + 1, model);
+            d_.cameraModel_ = trimmedModel(model);
             break;
         }
 
     if (log_)
         log("EXIF data found -- headers array = " + std::to_string(t.rows.size()) +
             " entries");
-    buildDump();
+    if (d_.full()) buildDump();
     if (log_) log("EXIF headers dimensions: 9, " + std::to_string(t.rows.size()));
 }
 
@@ -420,7 +543,7 @@ void EXIFDirectoryReader::buildDump()
         const TagValues values =
             readValues(b_, r, userComment ? kMaxTagValues : kDumpValueLimit);
         r.value = values[1];
-        const bool makerRow = r.ifdName.find("Maker Note") != std::string::npos;
+        const bool makerRow = r.ifdNumber == kMakerNoteIFD;
         if (i == 1 || r.ifdName != t.rows[i - 2].ifdName) {
             out += CRLF;
             out += "    **** " + r.ifdName + " ****" + CRLF;
@@ -439,7 +562,7 @@ void EXIFDirectoryReader::buildDump()
                 out += CRLF;
             }
         }
-        const std::string name = TagName(r.tag, r.ifdName, d_.cameraModel_);
+        const std::string name = TagNameOf(r.tag, r.ifdNumber == -3, group);
         if (log_)
             log(std::to_string(i) + " Printing data for tag " + formatHex(r.tag) + ": " + name +
                 " @ " + formatHex(r.entryPos));
@@ -500,6 +623,16 @@ EXIFData GetEXIFData(std::span<const uint8_t> fileBytes)
     EXIFData d;
     const size_t n = std::min(fileBytes.size(), kEXIFReadLimit + 1);
     d.bytes_.assign(fileBytes.begin(), fileBytes.begin() + static_cast<ptrdiff_t>(n));
+    EXIFDirectoryReader(d).run();
+    return d;
+}
+
+EXIFData GetEXIFDataView(std::span<const uint8_t> fileBytes, EXIFDetail detail)
+{
+    EXIFData d;
+    d.detail_ = detail;
+    d.owned_ = false;
+    d.view_ = fileBytes.first(std::min(fileBytes.size(), kEXIFReadLimit + 1));
     EXIFDirectoryReader(d).run();
     return d;
 }

@@ -129,9 +129,9 @@ const char* dictionaryName(uint32_t tag)
 
 } // namespace
 
-std::string TagName(uint32_t tag, const std::string& ifdName, const std::string& cameraModel)
+const char* TagNameOf(uint32_t tag, bool interoperability, MakerNoteGroup group)
 {
-    if (ifdName == "Interoperability IFD") {
+    if (interoperability) {
         switch (tag) {
         case 1: return "InteroperabilityIndex";
         case 2: return "InteroperabilityVersion";
@@ -141,7 +141,12 @@ std::string TagName(uint32_t tag, const std::string& ifdName, const std::string&
         default: return "Unknown Interoperability Tag";
         }
     }
+    if (const char* own = MakerNoteTagName(group, tag)) return own;
     const char* name = dictionaryName(tag);
-    if (const char* own = MakerNoteTagName(makerNoteGroup(cameraModel), tag)) name = own;
     return name ? name : "Unknown";
+}
+
+std::string TagName(uint32_t tag, const std::string& ifdName, const std::string& cameraModel)
+{
+    return TagNameOf(tag, ifdName == "Interoperability IFD", makerNoteGroup(cameraModel));
 }

@@ -112,7 +112,8 @@ void readNonEXIF(ImageInfo& info, std::span<const uint8_t> bytes, const InfoOpti
 } // namespace
 
 ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& options,
-                          const CameraDatabase& cameras, std::vector<UserMessage>* messages)
+                          const CameraDatabase& cameras, std::vector<UserMessage>* messages,
+                          EXIFDetail detail)
 {
     ImageInfo info;
     int x = 1;
@@ -124,18 +125,21 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
     x = 2;
 
     bool isEXIF = false;
-    EXIFData exif = GetEXIFData(bytes);
+    EXIFData exif = GetEXIFDataView(bytes, detail);
     if (messages)
         for (const UserMessage& m : exif.messages()) messages->push_back(m);
     if (logging())
         logLine("Parsed EXIF file, tempArray dimensions 9, " + std::to_string(exif.Table().upperRow()));
     isEXIF = exif.isEXIF();
     if (isEXIF) {
-        info.exifText = KeepPrintable(exif.Table().dump);
-        info.exifTable = exif.Table();
+        info.hasEXIF = true;
         info.imageHeight = exif.Table().height;
         info.imageWidth = exif.Table().width;
         MapEXIFToInfo(info, exif, options, cameras);
+        if (exif.full()) {
+            info.exifText = KeepPrintable(exif.Table().dump);
+            info.exifTable = exif.TakeTable();
+        }
     }
     if (!isEXIF) readNonEXIF(info, bytes, options, x);
 
@@ -171,7 +175,13 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
 }
 
 ImageInfo GGInfo(const std::string& path, const InfoOptions& options,
-                 std::vector<UserMessage>* messages)
+                 std::vector<UserMessage>* messages, EXIFDetail detail)
+{
+    return GGInfo(path, options, *CurrentCameraDatabase(), messages, detail);
+}
+
+ImageInfo GGInfo(const std::string& path, const InfoOptions& options, const CameraDatabase& cameras,
+                 std::vector<UserMessage>* messages, EXIFDetail detail)
 {
     MappedFile file(path);
     if (!file.ok()) {
@@ -185,5 +195,5 @@ ImageInfo GGInfo(const std::string& path, const InfoOptions& options,
     if (logging())
         logLine("GGInfo: About to scan " + path + " (" + std::to_string(file.size()) +
                 " bytes) for information");
-    return GGInfoFromBytes(file.bytes(), options, *CurrentCameraDatabase(), messages);
+    return GGInfoFromBytes(file.bytes(), options, cameras, messages, detail);
 }

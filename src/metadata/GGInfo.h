@@ -11,16 +11,28 @@
 
 // The information record of an image file: segments, EXIF (with maker notes) or JFIF/APP12
 // data, the comment block, the embedded thumbnail and the derived photographic values.
-// The file is read once. Message boxes the reading would show (a file that cannot be read,
-// "Invalid File", "GGInfo Error # n", the EXIF reader's own) are added to *messages in order;
-// the record filled up to the failure is returned all the same.
+// The file is read once, through a map, and only its head is touched. Message boxes the
+// reading would show (a file that cannot be read, "Invalid File", "GGInfo Error # n", the
+// EXIF reader's own) are added to *messages in order; the record filled up to the failure is
+// returned all the same.
+//
+// detail says whether the caller reads exifText and exifTable: building them is most of
+// the work of a read, and only the full listings (properties window, `glimmet-cli exif`,
+// `info` without --fields) show them. With EXIFDetail::Values both stay empty and
+// hasEXIF tells an EXIF file; every other field is the same.
+ImageInfo GGInfo(const std::string& path, const InfoOptions& options, const CameraDatabase& cameras,
+                 std::vector<UserMessage>* messages = nullptr,
+                 EXIFDetail detail = EXIFDetail::Full);
+// The same with the per-user camera database.
 ImageInfo GGInfo(const std::string& path, const InfoOptions& options,
-                 std::vector<UserMessage>* messages = nullptr);
+                 std::vector<UserMessage>* messages = nullptr,
+                 EXIFDetail detail = EXIFDetail::Full);
 
-// The same over bytes already in memory, with the settings and camera database passed in.
+// The same over bytes already in memory.
 ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& options,
                           const CameraDatabase& cameras,
-                          std::vector<UserMessage>* messages = nullptr);
+                          std::vector<UserMessage>* messages = nullptr,
+                          EXIFDetail detail = EXIFDetail::Full);
 
 // Fills the EXIF-derived fields of info from the reader's table (GGInfo's EXIF branch).
 // imageWidth/imageHeight must be set already (the fields of view depend on them).

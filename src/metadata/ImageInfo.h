@@ -41,6 +41,7 @@ struct ImageInfo {
     std::array<std::string, 5> customValues;
     std::string exifText;
     TagTable exifTable;
+    bool hasEXIF = false;   // an EXIF file (also when exifText and exifTable were not built)
     std::string evBias;
     std::string metering;
     std::string iso;
@@ -60,4 +61,6 @@ struct ImageInfo {
     std::string brightness;
     std::string saturation;
     std::string focusMode;
+
+    bool operator==(const ImageInfo&) const = default;
 };

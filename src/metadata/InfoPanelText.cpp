@@ -27,7 +27,7 @@ std::string ThousandsText(double v)
 InfoPanelTexts ShowInfoPanelText(const ImageInfo& info, const InfoOptions& options)
 {
     InfoPanelTexts t;
-    if (info.app12Position == 0 && info.exifText.size() < 20) return t;
+    if (info.app12Position == 0 && !info.hasEXIF && info.exifText.size() < 20) return t;
     t.hasInfo = true;
     const std::string nl = CRLF;
 

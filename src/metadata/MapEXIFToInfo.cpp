@@ -6,7 +6,11 @@
 #include "metadata/CaptureTime.h"
 #include "metadata/PhotoCalc.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference& ref,
                       double stored35)
@@ -26,11 +30,16 @@ void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference&
 
 namespace {
 
-std::string upper(std::string s)
+bool equalsNoCase(std::string_view a, std::string_view b)
 {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
 }
 
 std::string trimmed(const std::string& s)
@@ -40,9 +49,8 @@ std::string trimmed(const std::string& s)
 
 bool isOneOf(const std::string& model, std::initializer_list<const char*> names)
 {
-    std::string m = upper(model);
     for (const char* n : names)
-        if (m == upper(n)) return true;
+        if (equalsNoCase(model, n)) return true;
     return false;
 }
 
@@ -92,27 +100,32 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
         info.thumbnailSize = static_cast<int32_t>(table.thumbnailEnd - table.thumbnailStart);
     }
 
+    // Only the rows a rule reads have their value formatted, into one reused buffer.
+    std::string value;
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const TagRow& row = table.rows[i];
-        const std::string& v = row.value;
+        auto v = [&]() -> const std::string& {
+            exif.FirstValue(i + 1, value);
+            return value;
+        };
         long n = 0;
         switch (row.tag) {
-        case 271: info.make = KeepPrintable(v); break;
-        case 305: info.software = KeepPrintable(v); break;
-        case 282: info.xResolution = roundedInt(RationalValue(v)); break;
-        case 283: info.yResolution = roundedInt(RationalValue(v)); break;
+        case 271: info.make = KeepPrintable(v()); break;
+        case 305: info.software = KeepPrintable(v()); break;
+        case 282: info.xResolution = roundedInt(RationalValue(v())); break;
+        case 283: info.yResolution = roundedInt(RationalValue(v())); break;
         case 37385:
-            if (wholeValue(v, n) && (n == 0 || n == 1)) info.flash = n == 1 ? "On" : "Off";
+            if (wholeValue(v(), n) && (n == 0 || n == 1)) info.flash = n == 1 ? "On" : "Off";
             break;
         case 37122: {
-            double b = RationalValue(v);
+            double b = RationalValue(v());
             info.resolutionMode = NumberText(b, 7) + " bpp";
             if (b > 0) info.resolutionMode += " (1:" + NumberText(std::floor(24.0 / static_cast<float>(b))) + ")";
             break;
         }
-        case 33437: info.aperture = FNumberText(v); break;
+        case 33437: info.aperture = FNumberText(v()); break;
         case 37378:
-            if (info.aperture.empty()) info.aperture = APEXApertureText(RationalValue(v), options.APEXSmartDecode);
+            if (info.aperture.empty()) info.aperture = APEXApertureText(RationalValue(v()), options.APEXSmartDecode);
             break;
         case 37386: {
             double k = 1.0;
@@ -125,41 +138,41 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
             if (!lens.empty()) k = ConverterFactor(lens);
             double stored35 = 0;
             if (ref.estimated) stored35 = NumericValue(exif.GetTagString(41989));
-            ApplyFocalLength(info, RationalValue(v), k, ref, stored35);
+            ApplyFocalLength(info, RationalValue(v()), k, ref, stored35);
             break;
         }
         case 33434: {
-            std::string s = ExposureTimeText(v);
+            std::string s = ExposureTimeText(v());
             if (!s.empty()) info.shutter = s;
             break;
         }
         case 37377:
-            if (info.shutter.empty()) info.shutter = APEXShutterText(RationalValue(v), options.APEXSmartDecode);
+            if (info.shutter.empty()) info.shutter = APEXShutterText(RationalValue(v()), options.APEXSmartDecode);
             break;
         case 37380: {
-            double x = RationalValue(v);
+            double x = RationalValue(v());
             info.evBias = (x > 0 ? "+" : "") + FixedText(RoundEven(100.0 * x) * 0.01, 2) + " ev";
             break;
         }
         case 37383:
-            if (!wholeValue(v, n)) break;
-            if (upper(model) == "DIMAGE EX") info.metering = n == 1 ? "Ctr Spot" : "Unknown";
+            if (!wholeValue(v(), n)) break;
+            if (equalsNoCase(model, "DIMAGE EX")) info.metering = n == 1 ? "Ctr Spot" : "Unknown";
             else {
                 static const char* const modes[] = {"Average", "Ctr Wgt Av", "Spot", "Mult Spot", "Matrix"};
                 info.metering = (n >= 1 && n <= 5) ? modes[n - 1] : "Unknown";
             }
             break;
         case 34855: {
-            info.iso = v;
-            if (wholeValue(v, n)) {
+            info.iso = v();
+            if (wholeValue(info.iso, n)) {
                 std::string replaced = cameras.Lookup(model, "ISO" + std::to_string(n));
                 if (!replaced.empty()) info.iso = replaced;
             }
             break;
         }
-        case 37382: info.subjectDistance = FixedText(RationalValue(v), 2) + " M"; break;
+        case 37382: info.subjectDistance = FixedText(RationalValue(v()), 2) + " M"; break;
         case 37384:
-            if (!wholeValue(v, n)) break;
+            if (!wholeValue(v(), n)) break;
             if (n >= 32768) info.whiteBalance = SignedNumberText(static_cast<double>(n - 32768)) + " Kelvin";
             else if (n == 0) info.whiteBalance = "Unidentified";
             else if (n == 1) info.whiteBalance = "Sunny";
@@ -171,7 +184,7 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
         case 34850: {
             static const char* const programs[] = {"Unidentified", "Manual", "Auto", "Aperture", "Shutter",
                                                    "Creative",     "Action", "Portrait", "Landscape"};
-            info.programMode = (wholeValue(v, n) && n >= 0 && n <= 8) ? programs[n] : "Unknown";
+            info.programMode = (wholeValue(v(), n) && n >= 0 && n <= 8) ? programs[n] : "Unknown";
             break;
         }
         case 136:
@@ -181,14 +194,16 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
             }
             break;
         case 133:
-            if (isNikonE99x(model))
-                info.manualFocusDistance = v == "1/0" ? "Inf" : FixedText(RationalValue(v), 2) + " M";
+            if (isNikonE99x(model)) {
+                const std::string& x = v();
+                info.manualFocusDistance = x == "1/0" ? "Inf" : FixedText(RationalValue(x), 2) + " M";
+            }
             break;
         case 128:
-            if (isNikonE99x(model)) info.imageAdjustment = KeepPrintable(v);
+            if (isNikonE99x(model)) info.imageAdjustment = KeepPrintable(v());
             break;
         case 6:
-            if (isNikonE99x(model)) info.sharpening = KeepPrintable(v);
+            if (isNikonE99x(model)) info.sharpening = KeepPrintable(v());
             break;
         case 4117:
             if (isOneOf(model, {"E-10", "E-20"})) {
@@ -208,7 +223,7 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
             }
             break;
         case 4107:
-            if (wholeValue(v, n) && (n == 0 || n == 1)) info.focusMode = n == 0 ? "AF" : "MF";
+            if (wholeValue(v(), n) && (n == 0 || n == 1)) info.focusMode = n == 0 ? "AF" : "MF";
             break;
         default: break;
         }
@@ -217,16 +232,23 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
     // A scanned or re-dated picture holds both dates, in either order; the picture was taken
     // at the original one, and a digitized date only stands in when that is missing or bad.
     for (uint32_t tag : {36868u, 36867u})
-        for (const TagRow& row : table.rows)
-            if (row.tag == tag) captureFromEXIF(info, row.value, options);
+        for (size_t i = 0; i < table.rows.size(); ++i)
+            if (table.rows[i].tag == tag) {
+                exif.FirstValue(i + 1, value);
+                captureFromEXIF(info, value, options);
+            }
 
     info.macro = "--";
-    if (info.iso.empty()) info.iso = exif.GetMakerNoteValue("ISO");
+    // What the entries left open, the maker note may say (all names in one pass).
+    static constexpr std::string_view kMakerKeys[] = {"ISO",        "White Balance", "Contrast",
+                                                      "Brightness", "Saturation",    "Program Mode"};
+    std::string* const fields[] = {&info.iso,        &info.whiteBalance, &info.contrast,
+                                   &info.brightness, &info.saturation,   &info.programMode};
+    if (std::any_of(std::begin(fields), std::end(fields), [](std::string* f) { return f->empty(); })) {
+        std::array<std::string, std::size(kMakerKeys)> found;
+        exif.GetMakerNoteValues(kMakerKeys, found);
+        for (size_t k = 0; k < found.size(); ++k)
+            if (fields[k]->empty()) *fields[k] = std::move(found[k]);
+    }
     if (info.iso.empty()) info.iso = cameras.Lookup(model, "ISO");
-    if (info.whiteBalance.empty()) info.whiteBalance = exif.GetMakerNoteValue("White Balance");
-    if (info.contrast.empty()) info.contrast = exif.GetMakerNoteValue("Contrast");
-    if (info.brightness.empty()) info.brightness = exif.GetMakerNoteValue("Brightness");
-    if (info.saturation.empty()) info.saturation = exif.GetMakerNoteValue("Saturation");
-    if (info.programMode.empty()) info.programMode = exif.GetMakerNoteValue("Program Mode");
 }
-

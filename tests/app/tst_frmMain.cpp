@@ -89,10 +89,11 @@ const QSet<QString> kWorkingItems = {
     "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
+    "mnuMoreOptions", "mnuBatchProcessingSettings",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
-    "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit",
+    "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
 };
 
 } // namespace

@@ -83,7 +83,9 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwoAndNoOutput)
         const char* args;
         const char* message;
     } cases[] = {
-        {"info --fields x a.jpg", "glimmet-cli info: unknown option --fields"},
+        {"info --field make a.jpg", "glimmet-cli info: unknown option --field"},
+        {"info --fields make,x a.jpg", "glimmet-cli info: no field is called \"x\""},
+        {"info --fields , a.jpg", "--fields needs at least one field name"},
         {"info a.jpg --recursive=no", "unknown option --recursive=no"},
         {"--bogus info a.jpg", "unknown option --bogus"},
         {"info", "nothing to work on"},
@@ -174,4 +176,36 @@ TEST_F(CliTest, HelpAndVersion)
     const CliRun version = cliIn(work_.path(), "--quiet version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("Glimmet ") + GLIMMET_VERSION + "\n");
+}
+
+TEST_F(CliTest, InfoFieldsInRecordOrderAndJobsInArgumentOrder)
+{
+    ExifBuilder exif(ByteOrder::Little);
+    exif.ascii(ExifDir::IFD0, 271, "Maker\tX").ascii(ExifDir::Exif, 36867, "2003:04:05 14:30:00");
+    ASSERT_EQ(JpegBuilder().soi().exif(exif).image(24, 8).save(work_.file("e.jpg")), 0);
+    const CliRun one = cliIn(work_.path(), homeOption() + " --set Time24Hour=True info --fields "
+                                                          "make,imageWidth,captureDate,exifTable e.jpg");
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "== " + work_.file("e.jpg") +
+                           "\nimageWidth=24\ncaptureDate=Apr 5 2003\nexifTable=3\nmake=Maker\\tX\n");
+
+    // Many files on several threads come out as on one, in argument order, with the missing
+    // file's error in its place.
+    std::string args;
+    for (int k = 0; k < 12; ++k) {
+        const std::string name = "f" + std::to_string(k) + ".jpg";
+        if (k != 5) writeJpeg(work_.file(name), static_cast<uint16_t>(8 + k));
+        args += " " + name;
+    }
+    for (const char* fields : {"", " --fields imageWidth,fileSize"}) {
+        const CliRun serial = cliIn(work_.path(), homeOption() + " --jobs 1 info" + fields + args);
+        const CliRun parallel = cliIn(work_.path(), homeOption() + " info --jobs 3" + fields + args);
+        EXPECT_EQ(serial.status, 1);
+        EXPECT_EQ(parallel.status, 1);
+        EXPECT_EQ(parallel.out, serial.out);
+        EXPECT_EQ(parallel.err, serial.err);
+        EXPECT_TRUE(has(serial.out, "imageWidth=19\n")) << serial.out;
+        EXPECT_LT(serial.out.find("f4.jpg"), serial.out.find("f6.jpg"));
+        EXPECT_TRUE(has(serial.err, "f5.jpg: GGInfo Error # 53")) << serial.err;
+    }
 }

@@ -268,3 +268,42 @@ TEST(GGInfo, SamplesAgreeWithExiftool)
 }
 
 } // namespace
+
+namespace {
+
+// Without the dump and the table every other field comes out the same, on every sample and
+// on the built old-camera file; and the maker-note values read from the entries are the
+// first pairs of the list the dump builds.
+TEST(GGInfo, RecordWithoutTheDumpIsTheSame)
+{
+    auto cameras = CurrentCameraDatabase();
+    std::vector<std::string> files;
+    for (const std::string& path : testsupport::sampleJpegs()) files.push_back(testsupport::readFile(path));
+    files.push_back(app12File(true));
+    size_t exifFiles = 0, pairs = 0;
+    for (const std::string& bytes : files) {
+        std::vector<UserMessage> fullMsgs, msgs;
+        ImageInfo full = GGInfoFromBytes(span(bytes), utc24(), *cameras, &fullMsgs, EXIFDetail::Full);
+        ImageInfo fast = GGInfoFromBytes(span(bytes), utc24(), *cameras, &msgs, EXIFDetail::Values);
+        EXPECT_EQ(fullMsgs, msgs);
+        EXPECT_EQ(fast.hasEXIF, !full.exifText.empty());
+        EXPECT_TRUE(fast.exifText.empty() && fast.exifTable.rows.empty());
+        EXPECT_EQ(ShowInfoPanelText(fast, utc24()).left, ShowInfoPanelText(full, utc24()).left);
+        full.exifText.clear();
+        full.exifTable = TagTable{};
+        EXPECT_TRUE(full == fast) << full.make << " " << full.model;
+        if (fast.hasEXIF) ++exifFiles;
+
+        const EXIFData d = GetEXIFData(span(bytes));
+        std::map<std::string, std::string> first;
+        for (const auto& [key, value] : d.MakerNoteValues()) first.emplace(key, value);
+        for (const auto& [key, value] : first) {
+            EXPECT_EQ(d.GetMakerNoteValue(key), value) << key;
+            ++pairs;
+        }
+    }
+    EXPECT_GT(exifFiles, 60u);
+    EXPECT_GT(pairs, 50u);
+}
+
+} // namespace
