@@ -136,10 +136,10 @@ void cImageDisplay::display(const QString& path)
     const std::string spath = path.toStdString();
 
     // Only one image may be loaded at a time: the editor's, if it holds one.
+    // Not even the editor's own file: loading it again would throw away the editor's
+    // picture with its unsaved changes and its undo copy.
     if (editorImage_) {
-        const QString held = editorImage_();
-        const QString mine = fi.absoluteFilePath();
-        if (!held.isEmpty() && held.compare(mine, Qt::CaseInsensitive) != 0) {
+        if (!editorImage_().isEmpty()) {
             showMessage(QString(), QString(kDisplayAppTitle) +
                                        " can only have one image loaded at a time.  Close the "
                                        "editor window and " +

@@ -57,11 +57,17 @@ void PictureTarget::clear()
 int PictureTarget::blit(const cDIBSection& pic, int dx, int dy, int w, int h, int sx, int sy)
 {
     if (!ensureSurface()) return 0;
+    return drawPicture(surface_, pic, dx, dy, w, h, sx, sy);
+}
+
+int drawPicture(QImage& surface, const cDIBSection& pic, int dx, int dy, int w, int h, int sx, int sy)
+{
+    if (surface.isNull()) return 0;
     if (w < 0) w = pic.Width();
     if (h < 0) h = pic.Height();
     const QImage img = uprightImage(pic, sx, sy, w, h);
     if (img.isNull()) return 0;
-    QPainter p(&surface_);
+    QPainter p(&surface);
     p.drawImage(dx, dy, img);
     return 1;
 }

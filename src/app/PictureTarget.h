@@ -34,6 +34,10 @@ private:
     QImage surface_;
 };
 
+// Draws w x h pixels of `pic` from (sx, sy) at (dx, dy) into `surface`, unscaled (a
+// negative size means the whole picture). The blit of every picture area. 0 on failure.
+int drawPicture(QImage& surface, const cDIBSection& pic, int dx, int dy, int w, int h, int sx, int sy);
+
 // The picture of a DIB section the right way up, w × h pixels from (sx, sy) (top-left
 // coordinates), as a QImage sharing nothing with the section.
 QImage uprightImage(const cDIBSection& pic, int sx, int sy, int w, int h);

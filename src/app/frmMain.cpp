@@ -8,6 +8,7 @@
 #include "app/MainControls.h"
 #include "app/MainEditMenu.h"
 #include "app/MainOptions.h"
+#include "app/MainWebPage.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -215,6 +216,7 @@ void frmMain::bindHandlers()
 
     bindControlState(this);
     bindOptionsWindow(this);
+    bindWebPageMenu(this);
 }
 
 void frmMain::subRefreshCaption()

@@ -89,7 +89,7 @@ const QSet<QString> kWorkingItems = {
     "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
-    "mnuMoreOptions", "mnuBatchProcessingSettings",
+    "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",

@@ -15,30 +15,12 @@ using testsupport::writeFile;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
+using testsupport::CliRun;
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 // Runs glimmet-cli in `dir` with `args` (already quoted where needed), input from /dev/null.
-CliRun cliIn(const std::string& dir, const std::string& args)
-{
-    testsupport::TempDir scratch;
-    const std::string errFile = scratch.file("stderr");
-    const std::string cmd = "cd " + quoted(dir) + " && " + std::string(GLIMMET_BIN_DIR) +
-                            "/glimmet-cli " + args + " </dev/null 2>" + quoted(errFile);
-    CliRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = readFile(errFile);
-    return r;
-}
+CliRun cliIn(const std::string& dir, const std::string& args) { return testsupport::runCli(args, dir); }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

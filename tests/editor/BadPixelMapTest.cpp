@@ -1,6 +1,7 @@
 // The bad-pixel map: reading, checking and applying map files to a real photo.
 #include "common/cTraceLog.h"
 #include "editor/BadPixelMap.h"
+#include "image/ImageTestSupport.h"
 #include "image/cJPG.h"
 #include "support/ScriptedJobHost.h"
 #include "support/TestSupport.h"
@@ -11,17 +12,8 @@
 
 namespace {
 
-std::vector<uint8_t> pixels(const cDIBSection& pic)
-{
-    return {pic.DIBSectionBitsPtr(), pic.DIBSectionBitsPtr() + pic.ImageSize()};
-}
-
-// A real photo at a quarter of its size: 160 x 120.
-void loadSample(cJPG& jpg)
-{
-    jpg.setFileName(testsupport::samplesDir() + "DSCN0010.jpg");
-    ASSERT_TRUE(jpg.Load(cJPG::kReadQuarter));
-}
+std::vector<uint8_t> pixels(const cDIBSection& pic) { return imagetest::pixelBytes(pic); }
+void loadSample(cJPG& jpg) { imagetest::loadSmallSample(jpg); }   // 160 x 120
 
 // The picture after one library call per block on the whole buffer: what the map means.
 std::vector<uint8_t> repairedOneByOne(const cDIBSection& pic, const std::vector<PixelBlock>& blocks)

@@ -1,6 +1,9 @@
 #include "image/ImageTestSupport.h"
 
+#include "image/cJPG.h"
 #include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <turbojpeg.h>
 
@@ -110,6 +113,17 @@ std::string makeJpeg(int width, int height, int pixelFormat, int subsamp, int fl
     tjFree(buf);
     tjDestroy(tj);
     return out;
+}
+
+std::vector<uint8_t> pixelBytes(const cDIBSection& pic)
+{
+    return {pic.DIBSectionBitsPtr(), pic.DIBSectionBitsPtr() + pic.ImageSize()};
+}
+
+void loadSmallSample(cJPG& jpg)
+{
+    jpg.setFileName(testsupport::samplesDir() + "DSCN0010.jpg");
+    ASSERT_TRUE(jpg.Load(cJPG::kReadQuarter));
 }
 
 } // namespace imagetest

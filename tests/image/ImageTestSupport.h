@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+class cDIBSection;
+class cJPG;
+
 // Helpers of the image tests: reference decodes by djpeg and small JPEG fixtures.
 namespace imagetest {
 
@@ -26,5 +29,11 @@ std::string makeJpeg(int width, int height, int pixelFormat, int subsamp, int fl
 
 // A picture with smooth gradients and some edges, so every codec path has work to do.
 std::vector<uint8_t> testPattern(int width, int height, int channels);
+
+// The bytes of a picture's buffer (rows bottom-up, padded).
+std::vector<uint8_t> pixelBytes(const cDIBSection& pic);
+
+// Loads a small real photo at a quarter of its size: 160 x 120 (fails the test if it cannot).
+void loadSmallSample(cJPG& jpg);
 
 } // namespace imagetest

@@ -13,17 +13,10 @@
 
 namespace {
 
-std::vector<uint8_t> pixels(const cDIBSection& pic)
-{
-    return {pic.DIBSectionBitsPtr(), pic.DIBSectionBitsPtr() + pic.ImageSize()};
-}
+std::vector<uint8_t> pixels(const cDIBSection& pic) { return imagetest::pixelBytes(pic); }
 
 // A small real photo, decoded at a quarter: 160 x 120.
-void loadSample(cJPG& jpg)
-{
-    jpg.setFileName(testsupport::samplesDir() + "DSCN0010.jpg");
-    ASSERT_TRUE(jpg.Load(cJPG::kReadQuarter));
-}
+void loadSample(cJPG& jpg) { imagetest::loadSmallSample(jpg); }
 
 // Records what the image object asks a picture area to do.
 struct FakeArea : PaintTarget {

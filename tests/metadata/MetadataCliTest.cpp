@@ -11,23 +11,9 @@
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
+using testsupport::CliRun;
 
-CliRun cli(const std::string& args)
-{
-    std::string cmd = std::string(GLIMMET_BIN_DIR) + "/glimmet-cli " + args + " 2>/dev/null";
-    CliRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+CliRun cli(const std::string& args) { return testsupport::runCli(args); }
 
 } // namespace
 

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -42,6 +45,26 @@ void writeFile(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool cliBuilt() { return ::access((std::string(GLIMMET_BIN_DIR) + "/glimmet-cli").c_str(), X_OK) == 0; }
+
+CliRun runCli(const std::string& args, const std::string& workDir, const std::string& env)
+{
+    TempDir scratch;
+    const std::string errFile = scratch.file("stderr");
+    const std::string cmd = (workDir.empty() ? std::string() : "cd '" + workDir + "' && ") + env +
+                            std::string(GLIMMET_BIN_DIR) + "/glimmet-cli " + args + " </dev/null 2>'" +
+                            errFile + "'";
+    CliRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = readFile(errFile);
+    return r;
 }
 
 TempDir::TempDir()

@@ -10,6 +10,15 @@ std::vector<std::string> sampleJpegs();    // full paths of every *.jpg there, s
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// glimmet-cli run as the program it is, with `args` (quoted where needed) after its name,
+// input from /dev/null; in `workDir` when given, after `env` ("NAME='value' ...") when given.
+struct CliRun {
+    int status = -1;   // the exit status, -1 when it did not exit normally
+    std::string out, err;
+};
+bool cliBuilt();
+CliRun runCli(const std::string& args, const std::string& workDir = {}, const std::string& env = {});
+
 // A fresh folder under the test's temporary GLIMMET_HOME, removed with everything in it.
 class TempDir {
 public:

@@ -7,28 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
-
-CliRun cli(const std::string& home, const std::string& args)
+testsupport::CliRun cli(const std::string& home, const std::string& args)
 {
-    const std::string cmd = "GLIMMET_HOME='" + home + "' " + std::string(GLIMMET_BIN_DIR) +
-                            "/glimmet-cli " + args + " 2>/dev/null </dev/null";
-    CliRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::runCli("--home '" + home + "' " + args);
 }
 
 } // namespace
@@ -47,7 +32,7 @@ TEST(PageCli, WritesThePageOfAFolderWithThumbnails)
     ASSERT_EQ(std::system(("mkdir '" + dir.file("thumbdir") + "'").c_str()), 0);
     for (const char* name : {"a.jpg", "b.jpg"})
         ASSERT_EQ(JpegBuilder().soi().image(16, 12).save(dir.file("thumbdir/" + thumbnailFileName(name))), 0);
-    CliRun single = cli(home.path(), "page --title 'Two <I>pictures</I>' " + dir.path());
+    testsupport::CliRun single = cli(home.path(), "page --title 'Two <I>pictures</I>' " + dir.path());
     EXPECT_EQ(single.status, 0);
     EXPECT_EQ(single.out, dir.file("thumbs.htm") + "\n");
     const std::string page = testsupport::readFile(dir.file("thumbs.htm"));
@@ -55,7 +40,7 @@ TEST(PageCli, WritesThePageOfAFolderWithThumbnails)
     EXPECT_NE(page.find("<IMG NAME=\"1\" SRC=\"thumbdir/bThumb.jpg\" WIDTH=\"16\" HEIGHT=\"12\""),
               std::string::npos);
 
-    CliRun frames = cli(home.path(), "page --style=horizontal " + dir.path());
+    testsupport::CliRun frames = cli(home.path(), "page --style=horizontal " + dir.path());
     EXPECT_EQ(frames.status, 0);
     EXPECT_EQ(frames.out, dir.file("thumbs.htm") + "\n");
     EXPECT_NE(testsupport::readFile(dir.file("thumbsNavbar.htm")).find("<!--Table end-->"),

@@ -1,4 +1,5 @@
 #include "web/cThumbnailPageMaker.h"
+#include "web/RebuildWebPage.h"
 
 #include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
@@ -363,6 +364,43 @@ TEST(ThumbnailPage, IllegalPageNamesBecomeThumbsHtm)
     EXPECT_EQ(m.WrapperName, "album.htm");
     EXPECT_EQ(m.FileName, "albumNavbar.htm");
     EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(ThumbnailPage, RebuildUsesTheLastImagesWithTodaysSettings)
+{
+    ScriptedJobHost none;
+    cThumbnailPageMaker empty;
+    const PageSettings defaults = makePageSettings(cPrefs{}, ControlState{}, {"Default"}, kNow);
+    EXPECT_FALSE(RebuildLastWebPage(empty, defaults, "/", none));
+    ASSERT_EQ(none.boxes.size(), 1u);
+    EXPECT_EQ(none.boxes[0].title, "Cannot rebuild HTML page");
+
+    TempDir dir;
+    const std::vector<Image> images = {{"a.jpg", 80, 60, "a.jpg"}, {"b.jpg", 0, 0, "b.jpg"}};
+    const auto files = makeFolder(dir, images);
+    PageRun r;
+    writePage(r, files, images, cPrefs{}, ControlState{});
+    ASSERT_TRUE(r.ok);
+
+    ControlState c;
+    c.txtPageTitle = "Second title";
+    c.txtFileName = "again.htm";
+    const PageSettings now = makePageSettings(cPrefs{}, c, {"Default"}, kNow);
+    ScriptedJobHost host;
+    host.confirmAnswers = {"N"};
+    EXPECT_FALSE(RebuildLastWebPage(r.maker, now, "/", host));
+    EXPECT_FALSE(fileExists(dir.file("again.htm")));
+    ASSERT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0].rfind("confirm Glimmet is about to rebuild the HTML code for the last "
+                                "page it \r\ncreated: " + dir.path(), 0), 0u) << host.log[0];
+
+    host.confirmAnswers = {"Y"};
+    ASSERT_TRUE(RebuildLastWebPage(r.maker, now, "/", host));
+    EXPECT_EQ(r.maker.lastWrittenWebPageName(), dir.file("again.htm"));
+    const std::string page = readFile(dir.file("again.htm"));
+    EXPECT_NE(page.find("<H1>Second title</H1>"), std::string::npos);
+    EXPECT_NE(page.find("<IMG NAME=\"0\""), std::string::npos);   // the flags of the last run
+    EXPECT_EQ(page.find("<IMG NAME=\"1\""), std::string::npos);
 }
 
 TEST(PageHtml, UrlsColoursAndNumbers)

@@ -64,14 +64,7 @@ void EditorCanvas::clear()
 
 int EditorCanvas::blit(const cDIBSection& pic, int dx, int dy, int w, int h, int sx, int sy)
 {
-    if (surface_.isNull()) return 0;
-    if (w < 0) w = pic.Width();
-    if (h < 0) h = pic.Height();
-    const QImage img = uprightImage(pic, sx, sy, w, h);
-    if (img.isNull()) return 0;
-    QPainter p(&surface_);
-    p.drawImage(dx, dy, img);
-    return 1;
+    return drawPicture(surface_, pic, dx, dy, w, h, sx, sy);
 }
 
 int EditorCanvas::stretchBlit(const cDIBSection& pic, int dx, int dy, int dw, int dh, int sx, int sy,

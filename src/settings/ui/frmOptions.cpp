@@ -203,6 +203,20 @@ frmOptions::frmOptions(QWidget* mainWindow)
 
 frmOptions::~frmOptions() = default;
 
+// A "Select..." button fills its box from the file chooser, or from the folder chooser with
+// a trailing "/"; cancelling leaves the box alone.
+void frmOptions::bindSelect(QPushButton* b, const char* boxName, const QString& title,
+                            bool folder)
+{
+    connect(b, &QPushButton::clicked, this, [this, boxName, title, folder] {
+        auto* e = findChild<QLineEdit*>(boxName);
+        const QString chosen = folder ? choosers().folder(title, e->text())
+                                      : choosers().file(title, e->text());
+        if (chosen.isEmpty()) return;
+        e->setText(folder ? QString::fromStdString(addBackslash(chosen.toStdString())) : chosen);
+    });
+}
+
 void frmOptions::buildGeneral(QWidget* tab)
 {
     auto* g = new QGridLayout(tab);
@@ -238,11 +252,7 @@ void frmOptions::buildGeneral(QWidget* tab)
     fl->addWidget(box(files, "txtBadPixelMappingFile"), 1);
     auto* select = button(files, "cmdSelectPixelMapFile", "Select...");
     fl->addWidget(select);
-    connect(select, &QPushButton::clicked, this, [this] {
-        auto* e = findChild<QLineEdit*>("txtBadPixelMappingFile");
-        const QString f = choosers().file("Select Bad Pixel Mapping File", e->text());
-        if (!f.isEmpty()) e->setText(f);
-    });
+    bindSelect(select, "txtBadPixelMappingFile", "Select Bad Pixel Mapping File", false);
     g->addWidget(files, 6, 0, 1, 2);
 
     auto* noise = frame(tab, "fraNoiseReport", "Noise Analysis Report");
@@ -376,12 +386,8 @@ void frmOptions::buildBatch(QWidget* tab)
     ol->addWidget(box(out, "txtOutputDirectory"), 0, 1);
     auto* selectDir = button(out, "cmdSelectOutputDirectory", "Select...");
     ol->addWidget(selectDir, 0, 2);
-    connect(selectDir, &QPushButton::clicked, this, [this] {
-        auto* e = findChild<QLineEdit*>("txtOutputDirectory");
-        const QString d = choosers().folder(
-            "Select output directory where processed files will be saved.", e->text());
-        if (!d.isEmpty()) e->setText(QString::fromStdString(addBackslash(d.toStdString())));
-    });
+    bindSelect(selectDir, "txtOutputDirectory",
+               "Select output directory where processed files will be saved.", true);
     ol->addWidget(new QLabel("Output Filename Mask:", out), 1, 0);
     ol->addWidget(box(out, "txtOutputFilenameMask"), 1, 1);
     ol->addWidget(new QLabel("(See Help)", out), 1, 2);
@@ -393,11 +399,7 @@ void frmOptions::buildBatch(QWidget* tab)
     sl->addWidget(box(script, "txtBatchScriptFile"), 1);
     auto* selectScript = button(script, "cmdSelectBatchScriptFile", "Select...");
     sl->addWidget(selectScript);
-    connect(selectScript, &QPushButton::clicked, this, [this] {
-        auto* e = findChild<QLineEdit*>("txtBatchScriptFile");
-        const QString f = choosers().file("Select batch script file", e->text());
-        if (!f.isEmpty()) e->setText(f);
-    });
+    bindSelect(selectScript, "txtBatchScriptFile", "Select batch script file", false);
     v->addWidget(script);
 
     auto* jpeg = frame(tab, "fraJPEGOptions", "JPEG Options");
@@ -433,12 +435,8 @@ void frmOptions::buildDirectories(QWidget* tab)
     }
     auto* select = button(dirs, "cmdWebPageOutputSelect", "Select...");
     g->addWidget(select, 1, 2);
-    connect(select, &QPushButton::clicked, this, [this] {
-        auto* e = findChild<QLineEdit*>("txtWebOutputDirectory_0");
-        const QString d =
-            choosers().folder("Select output directory where web page will be saved.", e->text());
-        if (!d.isEmpty()) e->setText(QString::fromStdString(addBackslash(d.toStdString())));
-    });
+    bindSelect(select, "txtWebOutputDirectory_0",
+               "Select output directory where web page will be saved.", true);
     v->addWidget(dirs);
     v->addStretch(1);
 }

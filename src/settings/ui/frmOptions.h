@@ -10,6 +10,7 @@
 class JobHost;
 class QTabWidget;
 class QColor;
+class QPushButton;
 
 // "Options": edits the settings the main window's tabs do not show. Modeless, one at a time;
 // every opening reads Prefs() afresh and "OK" writes back only when its checks pass. While
@@ -58,6 +59,7 @@ private:
     void buildBatch(QWidget* tab);
     void buildDirectories(QWidget* tab);
     void buildImageData(QWidget* tab);
+    void bindSelect(QPushButton* b, const char* boxName, const QString& title, bool folder);
     void fill(const OptionsDialogState& d);
     void updateEnabled();
     void chooseColor(int index);

@@ -327,10 +327,17 @@ private slots:
         QVERIFY(!jpg.LoadedScaled() && !jpg.LoadedAsThumbnail());
         QVERIFY(!w.actions().menu("mnuEdit")->isEnabled());
 
-        w.subDisplayImage(QString(GLIMMET_SAMPLES_DIR) + "/BlueSquare.jpg");
-        QVERIFY(messages.join("").contains("can only have one image loaded at a time"));
-        QCOMPARE(&w.display().image(), &jpg);
-        QCOMPARE(jpg.CurrentWidth(), 640);
+        // No other file, and not the same one again either (that would drop the edits).
+        ed.action("mnuGrey")->trigger();
+        for (const QString& other : {QString(GLIMMET_SAMPLES_DIR) + "/BlueSquare.jpg", samplePath()}) {
+            messages.clear();
+            w.subDisplayImage(other);
+            QVERIFY(messages.join("").contains("can only have one image loaded at a time"));
+            QCOMPARE(&w.display().image(), &jpg);
+            QCOMPARE(jpg.CurrentWidth(), 640);
+            QVERIFY(jpg.Modified());
+        }
+        host.answers = {MsgAnswer::No};   // "Save changes?"
 
         ed.action("mnuExit")->trigger();
         QCOMPARE(w.windowTitle(), QString("Edited image"));

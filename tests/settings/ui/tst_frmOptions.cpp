@@ -1,6 +1,8 @@
 // The Options window: every control through cPrefs and Glimmet.ini, the checks of "OK",
 // the three places that open it.
+#include "app/MainWebPage.h"
 #include "app/frmMain.h"
+#include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -384,6 +386,62 @@ private slots:
         // Still the one window.
         QCOMPARE(main.findChildren<frmOptions*>().size(), 1);
         closeAll();
+    }
+
+    void launchInBrowserOpensTheWrittenPage()
+    {
+        struct Recorder : LocationOpener {
+            QStringList opened;
+            bool openLocation(const std::string& item, std::string&) override
+            {
+                opened << QString::fromStdString(item);
+                return true;
+            }
+        } recorder;
+        setLocationOpener(&recorder);
+        frmMain main;
+        launchWebPageIfWanted(&main, "/tmp/album/thumbs.htm");
+        QVERIFY(recorder.opened.isEmpty());   // unchecked by default
+        frmOptions* w = open(frmOptions::WebPage);
+        box(w, "chkLaunchInBrowser")->setChecked(true);
+        w->cmdOK_Click();
+        launchWebPageIfWanted(&main, "/tmp/album/thumbs.htm");
+        QCOMPARE(recorder.opened, QStringList{"/tmp/album/thumbs.htm"});
+        setLocationOpener(nullptr);
+    }
+
+    void webPageTabKeepsStyleAndNameSensible()
+    {
+        frmMain main;
+        QStringList messages;
+        main.setMessageSink([&](const QString& title, const QString& text, QMessageBox::Icon) {
+            messages << title + "|" + text;
+        });
+        auto* perRow = main.findChild<QComboBox*>("cmbPicsPerRow");
+        auto* script = main.findChild<QCheckBox*>("chkUseJavascript");
+        const struct {
+            int style, row;
+            bool rowEnabled, scriptEnabled;
+        } styles[] = {{2, 20, false, true}, {1, 0, true, true}, {0, 3, true, false}};
+        for (const auto& st : styles) {
+            main.findChild<QRadioButton*>(QString("optPageType_%1").arg(st.style))->click();
+            QCOMPARE(Prefs().PageType(), st.style);
+            QCOMPARE(perRow->currentIndex(), st.row);
+            QCOMPARE(Controls().cmbPicsPerRow, st.row);
+            QCOMPARE(perRow->isEnabled(), st.rowEnabled);
+            QCOMPARE(script->isEnabled(), st.scriptEnabled);
+        }
+        main.findChild<QCheckBox*>("chkUseDirName")->click();
+        QCOMPARE(Controls().txtPageTitle, "Current directory name will be used");
+        auto* name = main.findChild<QLineEdit*>("txtFileName");
+        name->clear();
+        QTest::keyClicks(name, "my:");
+        QCoreApplication::processEvents();
+        QCOMPARE(name->text(), "thumbs.htm");
+        QCOMPARE(Controls().txtFileName, "thumbs.htm");
+        QCOMPARE(messages, QStringList{"File Name Error|Filename cannot contain any of the "
+                                       "following characters:\r\n" + QString(32, ' ') +
+                                       "\\/:*?\"<>|"});
     }
 
     // With GLIMMET_SCREENSHOT_DIR set, every tab is saved there as a picture.
