@@ -1,6 +1,9 @@
 // From ">" to the picture on screen (offscreen platform), on a folder of 12-megapixel photos
 // with "Load fast", with and without the background preparation of the neighbours; and
 // djpeg -scale 1/8 on the same file as the floor (a whole djpeg process, BMP to /dev/null).
+// The same again with the window at 1920 x 1080 (maximised on a common screen): the picture
+// area is larger, so "Load fast" decodes at a larger scale, and the floor is djpeg at that
+// scale.
 //
 // With preparation, the time between two steps is the user's: the worker is let finish
 // before the next ">" (the clock is paused meanwhile), as it would while one looks at a
@@ -9,6 +12,7 @@
 #include "app/DisplayImage.h"
 #include "app/frmMain.h"
 #include "common/FileLists.h"
+#include "image/cJPG.h"
 #include "metadata/JpegBuilder.h"
 #include "settings/cPrefs.h"
 
@@ -94,12 +98,59 @@ void BM_ShowNext_LoadFast(benchmark::State& state)
     if (App().CurrentImageName.isEmpty()) state.SkipWithError("nothing shown");
 }
 
-void BM_Djpeg_Eighth(benchmark::State& state)
+// The reduction "Load fast" chose for the maximised window (2 = a half), and its picture area.
+int gMaximisedScale = 0;
+QSize gMaximisedArea;
+
+double processCpuMs()
 {
-    const std::vector<std::string> args{"djpeg", "-scale", "1/8", "-bmp", "-outfile", "/dev/null",
-                                        photoDir() + "/IMG_0001.jpg"};
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+           (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+}
+
+void BM_ShowNext_Maximised(benchmark::State& state)
+{
+    const bool prepare = state.range(0) != 0;
+    Prefs().setLoadMethod(1);
+    QDir::setCurrent(QString::fromStdString(photoDir()));
+    frmMain w;
+    w.setMessageSink([](const QString&, const QString&, QMessageBox::Icon) {});
+    w.setGeometry(0, 0, 1920, 1080);
+    w.show();
+    QCoreApplication::processEvents();
+    w.display().setBackgroundPreparation(prepare);
+    QWidget* pic = w.findChild<QWidget*>("picDisplay");
+    w.ShowNext(1);
+    // Everything the process spends per step, the preparation on the worker included.
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
-        int status = benchsupport::spawnAndWait(args);
+        state.PauseTiming();
+        w.display().prefetcher().waitIdle();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w.ShowNext(1);
+        pic->repaint();
+    }
+    state.counters["cpu_ms_all"] =
+        benchmark::Counter((processCpuMs() - cpuBefore) / double(state.iterations()));
+    gMaximisedArea = pic->contentsRect().size();
+    const int decoded = w.display().image().Picture().Width();
+    if (decoded > 0) gMaximisedScale = 4000 / decoded;
+    if (App().CurrentImageName.isEmpty()) state.SkipWithError("nothing shown");
+}
+
+void runDjpeg(benchmark::State& state, const std::string& scale)
+{
+    const std::vector<std::string> args{"djpeg", "-scale", scale, "-bmp", "-outfile", "/dev/null",
+                                        photoDir() + "/IMG_0001.jpg"};
+    double childCpuMs = 0;
+    for (auto _ : state) {
+        rusage ru{};
+        const int status = benchsupport::spawnAndWait(args, &ru);
+        childCpuMs += (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+                      (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
         if (status == -1) {
             state.SkipWithError("djpeg (libjpeg-turbo-progs) is not installed");
             return;
@@ -109,12 +160,28 @@ void BM_Djpeg_Eighth(benchmark::State& state)
             return;
         }
     }
+    state.counters["cpu_ms_all"] = benchmark::Counter(childCpuMs / double(state.iterations()));
+}
+
+void BM_Djpeg_Eighth(benchmark::State& state) { runDjpeg(state, "1/8"); }
+
+void BM_Djpeg_MaximisedScale(benchmark::State& state)
+{
+    if (gMaximisedScale <= 0) {
+        state.SkipWithError("the maximised benchmark did not run");
+        return;
+    }
+    runDjpeg(state, "1/" + std::to_string(gMaximisedScale));
 }
 
 constexpr int kRepetitions = 5;
 BENCHMARK(BM_Djpeg_Eighth)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(0.3);
 BENCHMARK(BM_ShowNext_LoadFast)->Arg(0)->Arg(1)->ArgName("prepared")->UseRealTime()
     ->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(0.3);
+BENCHMARK(BM_ShowNext_Maximised)->Arg(0)->Arg(1)->ArgName("prepared")->UseRealTime()
+    ->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(0.3);
+BENCHMARK(BM_Djpeg_MaximisedScale)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->MinTime(0.3);
 
 class FastestReporter : public benchmark::ConsoleReporter {
 public:
@@ -155,6 +222,21 @@ int main(int argc, char** argv)
         std::printf("%-34s %9.2f %12.2f\n",
                     prepared ? "> with background preparation" : "> without preparation", v,
                     v / floor->second);
+    }
+    const auto areaFloor = t.find("BM_Djpeg_MaximisedScale");
+    if (areaFloor != t.end()) {
+        std::printf("\nWindow 1920 x 1080, picture area %d x %d, decoded at 1/%d\n",
+                    gMaximisedArea.width(), gMaximisedArea.height(), gMaximisedScale);
+        std::printf("%-34s %9s %12s\n", "", "ms", "x floor");
+        const std::string floorName = "djpeg -scale 1/" + std::to_string(gMaximisedScale) + " (floor)";
+        std::printf("%-34s %9.2f %12s\n", floorName.c_str(), areaFloor->second, "1.00");
+        for (const auto& [k, v] : t) {
+            if (k.rfind("BM_ShowNext_Maximised", 0) != 0) continue;
+            const bool prepared = k.find("prepared:1") != std::string::npos;
+            std::printf("%-34s %9.2f %12.2f\n",
+                        prepared ? "> with background preparation" : "> without preparation", v,
+                        v / areaFloor->second);
+        }
     }
     std::filesystem::remove_all(photoDir());
     return 0;

@@ -1,5 +1,6 @@
 #include "app/DisplayImage.h"
 
+#include "app/WindowPlacement.h"
 #include "app/frmGeekInfo.h"
 #include "common/Formats.h"
 #include "common/MappedFile.h"
@@ -19,12 +20,26 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <new>
 
 namespace {
 
 // The picture area's background: dark cyan.
 const QColor kPictureBackground(0, 128, 128);
+
+// Resizing the window repaints the picture once the size has settled.
+constexpr int kRefitDelayMs = 120;
+
+int severity(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Critical: return 3;
+    case QMessageBox::Warning: return 2;
+    case QMessageBox::Information: return 1;
+    default: return 0;
+    }
+}
 
 void setControlText(QWidget* w, const QString& text)
 {
@@ -68,6 +83,11 @@ cImageDisplay::cImageDisplay(const DisplayControls& controls, QObject* parent)
 {
     setPaintTarget(kMainDisplayWindow, &target_);
     connectImageMessages();
+    refitTimer_ = new QTimer(this);
+    refitTimer_->setSingleShot(true);
+    refitTimer_->setInterval(kRefitDelayMs);
+    connect(refitTimer_, &QTimer::timeout, this, &cImageDisplay::refit);
+    if (c_.picDisplay) c_.picDisplay->installEventFilter(this);
 }
 
 cImageDisplay::~cImageDisplay()
@@ -92,6 +112,10 @@ void cImageDisplay::connectImageMessages()
 
 void cImageDisplay::showMessage(const QString& title, const QString& text, QMessageBox::Icon icon)
 {
+    if (gathering_ > 0) {
+        gathered_.push_back({title, text, icon});
+        return;
+    }
     if (message_) {
         message_(title, text, icon);
         return;
@@ -107,30 +131,105 @@ void cImageDisplay::showMessages(const std::vector<UserMessage>& messages)
         showMessage(QString::fromStdString(m.title), metadataText(m.text));
 }
 
+void cImageDisplay::flushMessages(const QString& path)
+{
+    std::vector<Message> all = std::move(gathered_);
+    gathered_.clear();
+    if (all.empty()) return;
+    if (all.size() == 1) {
+        showMessage(all[0].title, all[0].text, all[0].icon);
+        return;
+    }
+    // Several messages about one file: one box lists them one under the other.
+    QStringList parts;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    for (const Message& m : all) {
+        parts << (m.title.isEmpty() ? m.text : m.title + ":\n" + m.text);
+        if (severity(m.icon) > severity(icon)) icon = m.icon;
+    }
+    showMessage(QFileInfo(path).fileName(), parts.join("\n\n"), icon);
+}
+
 PrepareSettings cImageDisplay::currentSettings() const
 {
-    return {Prefs().LoadMethod(), InfoOptionsFromPrefs(Prefs(), Controls()), CurrentCameraDatabase()};
+    int w = 0, h = 0;
+    target_.clientSize(w, h);
+    return {Prefs().LoadMethod(), std::max(w, 1), std::max(h, 1),
+            InfoOptionsFromPrefs(Prefs(), Controls()), CurrentCameraDatabase()};
+}
+
+void cImageDisplay::setDarkBackground(bool dark)
+{
+    const QColor bg = dark ? QColor(Qt::black) : kPictureBackground;
+    target_.setBackground(bg);
+    if (c_.picDisplay) {
+        QPalette pal = c_.picDisplay->palette();
+        pal.setColor(QPalette::Window, bg);
+        c_.picDisplay->setPalette(pal);
+    }
 }
 
 void cImageDisplay::subDisplayImage(const QString& path)
 {
     if (!QFileInfo(path).isFile()) return;
+    ++gathering_;
+    Outcome outcome = Outcome::Failed;
     try {
-        display(path);
+        outcome = display(path);
     } catch (const std::bad_alloc&) {
         showMessage("subDisplayImage Err# 7", path + "\n" + "Out of memory");
+        failedDisplay();
     } catch (const std::exception& e) {
         showMessage("subDisplayImage Err# 51", path + "\n" + QString::fromLocal8Bit(e.what()));
+        failedDisplay();
     }
+    --gathering_;
+    if (gathering_ == 0) flushMessages(path);
+    if (outcome == Outcome::Failed) {
+        emit pictureFailed(path);
+        if (prefetchOn_) prepareNeighbours(path);
+    }
+}
+
+bool cImageDisplay::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == c_.picDisplay && e->type() == QEvent::Resize && !current_->isEmpty())
+        refitTimer_->start();
+    return QObject::eventFilter(watched, e);
+}
+
+void cImageDisplay::refit()
+{
+    if (current_->isEmpty() || jpg_->Picture().empty()) return;
+    int w = 0, h = 0;
+    target_.clientSize(w, h);
+    if (QSize(w, h) == shownArea_ || w <= 0 || h <= 0) return;
+    // A reduced decode that has become too small for the area is decoded again at the scale
+    // the new area asks for; its messages were shown when the file was first displayed.
+    const int pw = jpg_->Picture().Width(), ph = jpg_->Picture().Height();
+    const int loadMethod = Prefs().LoadMethod();
+    const bool reduced = loadMethod == 1 || (loadMethod == 0 && !jpg_->LoadedAsThumbnail());
+    if (reduced && pw < w && ph < h && pw < jpg_->Width()) {
+        ++gathering_;
+        LoadByMethod(*jpg_, loadMethod, currentInfo_.hasThumbnail, w, h);
+        jpg_->FreeImage();
+        --gathering_;
+        gathered_.clear();
+    }
+    ClearPicture();
+    if (!jpg_->Picture().empty()) jpg_->Show();
+    shownArea_ = QSize(w, h);
+    if (prefetchOn_) prepareNeighbours(*current_);
 }
 
 void cImageDisplay::failedDisplay()
 {
     if (c_.lblCurrentName) c_.lblCurrentName->clear();
     if (c_.picDisplay) c_.picDisplay->setToolTip(QString());
+    target_.clear();
 }
 
-void cImageDisplay::display(const QString& path)
+cImageDisplay::Outcome cImageDisplay::display(const QString& path)
 {
     const QFileInfo fi(path);
     const std::string spath = path.toStdString();
@@ -144,7 +243,7 @@ void cImageDisplay::display(const QString& path)
                                        " can only have one image loaded at a time.  Close the "
                                        "editor window and " +
                                        "try this again.");
-            return;
+            return Outcome::Refused;
         }
     }
 
@@ -195,7 +294,8 @@ void cImageDisplay::display(const QString& path)
     imageMessages_.clear();
     if (!preDecoded) {
         collectImageMessages_ = true;
-        loaded = LoadByMethod(*jpg_, Prefs().LoadMethod(), info.hasThumbnail);
+        loaded = LoadByMethod(*jpg_, settings.loadMethod, info.hasThumbnail, settings.areaWidth,
+                              settings.areaHeight);
         collectImageMessages_ = false;
     }
     if (TraceLog().logOn())
@@ -212,29 +312,35 @@ void cImageDisplay::display(const QString& path)
                 current_->clear();
                 browser_->clearCurrent();
                 browser_->forgetList();
-                return;
+                return Outcome::Failed;
             }
         }
         showMessages(imageMessages_);
         failedDisplay();
-        return;
+        return Outcome::Failed;
     }
     showMessages(imageMessages_);
+    if (!jpg_->DecodeWarning().empty())
+        showMessage("Error", path + " is damaged or incomplete; the part that could be read is shown.\n(" +
+                                 QString::fromStdString(jpg_->DecodeWarning()) + ")",
+                    QMessageBox::Warning);
 
     ShowCaptionInfo(info);
 
     if (!jpg_->Show()) {
         failedDisplay();
         jpg_->FreeImage();
-        return;
+        return Outcome::Failed;
     }
     jpg_->FreeImage();
+    shownArea_ = QSize(settings.areaWidth, settings.areaHeight);
     *current_ = path;
     if (c_.lblCurrentName) c_.lblCurrentName->setText(fi.fileName());
 
     refreshGeekInfo(path, info);
     emit pictureShown(path);
     if (prefetchOn_) prepareNeighbours(path);
+    return Outcome::Shown;
 }
 
 bool cImageDisplay::ShowInfoPanel(const ImageInfo& info)
@@ -274,6 +380,7 @@ void cImageDisplay::ShowProperties()
         return;
     }
     frmGeekInfo* w = ensureGeekInfo();
+    if (!w->isVisible() && c_.window) placeBeside(w, c_.window);
     w->show();
     w->repaint();
     const ImageInfo info =

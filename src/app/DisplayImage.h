@@ -13,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QTimer;
 class QWidget;
 class cJPG;
 #include "app/frmGeekInfo.h"
@@ -73,14 +74,29 @@ public:
     ImagePrefetcher& prefetcher() { return prefetcher_; }
     frmGeekInfo* geekInfo() const { return geek_; }   // nullptr until first shown
 
+    // Black around the picture instead of dark cyan (the full-screen view).
+    void setDarkBackground(bool dark);
+
 signals:
     // The picture of path is on screen (after every successful display).
     void pictureShown(const QString& path);
+    // The file exists but could not be shown; its messages have been shown.
+    void pictureFailed(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void display(const QString& path);
+    struct Message {
+        QString title, text;
+        QMessageBox::Icon icon;
+    };
+    enum class Outcome { Shown, Failed, Refused };
+    Outcome display(const QString& path);
     void showMessage(const QString& title, const QString& text,
                      QMessageBox::Icon icon = QMessageBox::NoIcon);
+    void flushMessages(const QString& path);
+    void refit();
     void showMessages(const std::vector<UserMessage>& messages);
     void connectImageMessages();
     frmGeekInfo* ensureGeekInfo();
@@ -106,6 +122,11 @@ private:
     std::function<QString(const QString&)> noiseReport_;
     std::vector<UserMessage> imageMessages_;
     bool collectImageMessages_ = false;
+    // While a file is being shown its messages are gathered and shown in one box at the end.
+    int gathering_ = 0;
+    std::vector<Message> gathered_;
+    QTimer* refitTimer_ = nullptr;
+    QSize shownArea_;
 };
 
 // The application title used in message texts.

@@ -15,7 +15,11 @@ QStringList droppedFiles(const QMimeData* data)
     return files;
 }
 
-PictureBox::PictureBox(QWidget* parent) : QLabel(parent) { setAcceptDrops(true); }
+PictureBox::PictureBox(QWidget* parent) : QLabel(parent)
+{
+    setAcceptDrops(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
 
 void PictureBox::dragEnterEvent(QDragEnterEvent* e)
 {

@@ -9,11 +9,15 @@ class QMimeData;
 QStringList droppedFiles(const QMimeData* data);
 
 // The picture area: takes dropped files, a double click opens a file, the right button shows
-// the image properties.
+// the image properties. It is 320 x 240 at least and takes whatever room the window gives it;
+// the picture it shows never decides its size.
 class PictureBox : public QLabel {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget* parent = nullptr);
+    static constexpr QSize kDesignSize{320, 240};
+    QSize sizeHint() const override { return kDesignSize; }
+    QSize minimumSizeHint() const override { return kDesignSize; }
 
 signals:
     void filesDropped(const QStringList& files);

@@ -19,20 +19,21 @@ FileStamp StampOf(const std::string& path)
 bool PrepareSettings::sameAs(const PrepareSettings& o) const
 {
     const InfoOptions &a = options, &b = o.options;
-    return loadMethod == o.loadMethod && cameras == o.cameras &&
+    return loadMethod == o.loadMethod && cameras == o.cameras && areaWidth == o.areaWidth &&
+           areaHeight == o.areaHeight &&
            a.TimeZoneCorrection == b.TimeZoneCorrection && a.TimeZoneDST == b.TimeZoneDST &&
            a.Time24Hour == b.Time24Hour && a.APEXSmartDecode == b.APEXSmartDecode &&
            a.ConvertFocalLengths == b.ConvertFocalLengths && a.customNames == b.customNames;
 }
 
-bool LoadByMethod(cJPG& jpg, int loadMethod, bool hasThumbnail)
+bool LoadByMethod(cJPG& jpg, int loadMethod, bool hasThumbnail, int areaWidth, int areaHeight)
 {
     switch (loadMethod) {
     case 0:
         if (hasThumbnail) return jpg.LoadThumbnail();
-        return jpg.Load(jpg.SuggestSize(320, 240));
+        return jpg.Load(jpg.SuggestSize(areaWidth, areaHeight));
     case 1:
-        return jpg.Load(jpg.SuggestSize(320, 240));
+        return jpg.Load(jpg.SuggestSize(areaWidth, areaHeight));
     default:
         return jpg.Load(cJPG::kReadWhole);
     }
@@ -53,7 +54,8 @@ PreparedImage PrepareImage(const std::string& path, const PrepareSettings& setti
     jpg->setFileName(path);
     jpg->setstretchMode(4);
     jpg->setStretchToFit(true);
-    if (LoadByMethod(*jpg, settings.loadMethod, p.info.hasThumbnail)) {
+    if (LoadByMethod(*jpg, settings.loadMethod, p.info.hasThumbnail, settings.areaWidth,
+                     settings.areaHeight)) {
         jpg->FreeImage();
         p.image = std::move(jpg);
     }

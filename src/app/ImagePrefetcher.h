@@ -30,6 +30,9 @@ FileStamp StampOf(const std::string& path);
 // Everything that changes what a prepared picture looks like besides the file itself.
 struct PrepareSettings {
     int loadMethod = 2;
+    // The picture area the reduced decodes are chosen for.
+    int areaWidth = 320;
+    int areaHeight = 240;
     InfoOptions options;
     std::shared_ptr<const CameraDatabase> cameras;
     bool sameAs(const PrepareSettings& o) const;
@@ -51,8 +54,9 @@ struct PreparedImage {
 PreparedImage PrepareImage(const std::string& path, const PrepareSettings& settings);
 
 // Decodes by load method into `jpg` (FileName already set): 0 the embedded preview when the
-// file has one, 1 reduced for a 320 × 240 panel, 2 the whole picture.
-bool LoadByMethod(cJPG& jpg, int loadMethod, bool hasThumbnail);
+// file has one, 1 reduced as far as a picture area of areaWidth × areaHeight allows, 2 the
+// whole picture.
+bool LoadByMethod(cJPG& jpg, int loadMethod, bool hasThumbnail, int areaWidth, int areaHeight);
 
 // Prepares the files next to the shown one on a worker thread. Results come back to the
 // thread that owns this object through its event queue; take() never waits.

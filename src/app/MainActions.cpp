@@ -19,7 +19,7 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Item, "mnuNoiseReport", "Noise Analysis Report", "Ctrl+N"},
         {K::Item, "mnuProperties", "Image &Properties", "Ctrl+P"},
         {K::Separator, "", "", ""},
-        {K::Item, "mnuOpenInExplorer", "Open Current Image Directory in Explorer", ""},
+        {K::Item, "mnuOpenInExplorer", "Open Current Image Directory in File Manager", ""},
         {K::Item, "mnuAddToDatabase", "Update camera database...", ""},
         {K::Separator, "", "", ""},
         {K::SubMenu, "mnuFixFileDateMenu", "Apply Internal Time Stamp", ""},
@@ -53,6 +53,17 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Item, "mnuBatchRemoveBadPixels", "Remove Bad Pixels...", ""},
         {K::Item, "mnuProcessBatchScriptFile", "Process Batch Script File...", ""},
         {K::EndSubMenu, "", "", ""},
+
+        // Browsing by keyboard; the keys work whenever no text box has the focus.
+        {K::Menu, "mnuGo", "&Go", ""},
+        {K::Item, "mnuGoNext", "&Next Image", "Right; Space"},
+        {K::Item, "mnuGoPrevious", "&Previous Image", "Left"},
+        {K::Item, "mnuGoJumpNext", "Jump 10 Images &Ahead", "PgDown"},
+        {K::Item, "mnuGoJumpPrevious", "Jump 10 Images &Back", "PgUp"},
+        {K::Item, "mnuGoFirst", "&First Image", "Home"},
+        {K::Item, "mnuGoLast", "&Last Image", "End"},
+        {K::Separator, "", "", ""},
+        {K::Check, "mnuFullScreen", "F&ull Screen Picture", "F11"},
 
         {K::Menu, "mnuThumbnailsWeb", "&Thumbnails/Web", ""},
         {K::SubMenu, "mnuExtractThumbnails", "Extract Thumbnails (and create thumbnail web page)", ""},
@@ -155,14 +166,42 @@ MainActions::MainActions(QMainWindow* window)
         case Kind::Check: {
             QAction* a = current->addAction(QString::fromUtf8(e.caption));
             a->setObjectName(name);
-            if (*e.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+            if (*e.shortcut) a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(e.shortcut)));
             a->setCheckable(e.kind == Kind::Check);
             a->setEnabled(false);
             actions_.insert(name, a);
+            watches_.push_back(
+                QObject::connect(a, &QAction::changed, window, [this] { refreshMenuStates(); }));
             break;
         }
         }
     }
+    refreshMenuStates();
+}
+
+MainActions::~MainActions()
+{
+    for (const QMetaObject::Connection& c : watches_) QObject::disconnect(c);
+}
+
+namespace {
+
+bool anyItemEnabled(const QMenu* menu)
+{
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        if (a->menu() ? anyItemEnabled(a->menu()) : a->isEnabled()) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void MainActions::refreshMenuStates()
+{
+    // A menu with nothing to click in it is greyed out as a whole, so it does not open onto
+    // a list of dead items.
+    for (QMenu* m : std::as_const(menus_)) m->menuAction()->setEnabled(anyItemEnabled(m));
 }
 
 QAction* MainActions::action(const QString& name) const { return actions_.value(name, nullptr); }

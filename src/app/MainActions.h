@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QMetaObject>
 #include <QString>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
 
     // Builds the menu bar of `window`.
     explicit MainActions(QMainWindow* window);
+    ~MainActions();
+    MainActions(const MainActions&) = delete;
+    MainActions& operator=(const MainActions&) = delete;
 
     QAction* action(const QString& name) const;   // nullptr for unknown names
     QMenu* menu(const QString& name) const;
@@ -34,7 +38,9 @@ public:
     QAction* bind(const QString& name, Receiver* receiver, Slot slot);
 
 private:
+    void refreshMenuStates();
     QHash<QString, QAction*> actions_;
+    std::vector<QMetaObject::Connection> watches_;
     QHash<QString, QMenu*> menus_;
 };
 

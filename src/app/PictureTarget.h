@@ -25,6 +25,7 @@ public:
 
     // Fills the surface with the background colour and shows it.
     void clear();
+    void setBackground(QColor c) { background_ = c; }
     const QImage& surface() const { return surface_; }
 
 private:

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -21,10 +22,27 @@ QString SingleInstance::serverName()
 {
     const QString forced = qEnvironmentVariable("GLIMMET_INSTANCE_NAME");
     if (!forced.isEmpty()) return forced;
-    const QString name = QStringLiteral("glimmet-%1").arg(::getuid());
+    // A start on another display must open a window there, not hand its file to a window the
+    // user cannot see.
+    const QString name = QStringLiteral("glimmet-%1-%2").arg(::getuid()).arg(displayName());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir(runtime).exists()) return runtime + "/" + name + ".sock";
     return name;
+}
+
+QString SingleInstance::displayName()
+{
+    QString d = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (d.isEmpty()) {
+        d = qEnvironmentVariable("DISPLAY");
+        // ":0" and ":0.1" are screens of one X server.
+        static const QRegularExpression screen(QStringLiteral("(:\\d+)\\.\\d+$"));
+        d.replace(screen, QStringLiteral("\\1"));
+    }
+    if (d.isEmpty()) return QStringLiteral("none");
+    for (QChar& c : d)
+        if (!c.isLetterOrNumber() && c != u'.' && c != u'-') c = u'_';
+    return d;
 }
 
 bool SingleInstance::passToPrevInstance(const QString& name, const QString& path, int timeoutMs)

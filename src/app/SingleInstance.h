@@ -10,9 +10,12 @@ class SingleInstance : public QObject {
 public:
     explicit SingleInstance(QObject* parent = nullptr);
 
-    // The per-user address: $GLIMMET_INSTANCE_NAME if set (tests), else a socket named after
-    // the user id in $XDG_RUNTIME_DIR (or the temporary folder).
+    // The per-user, per-display address: $GLIMMET_INSTANCE_NAME if set (tests), else a socket
+    // named after the user id and the display in $XDG_RUNTIME_DIR (or the temporary folder).
     static QString serverName();
+    // The display this start shows its window on, as a file-name-safe word: the Wayland
+    // display, else the X display without its screen number ("0" for ":0.0"), else "none".
+    static QString displayName();
 
     // Client side. True when a running instance answered; a non-empty `path` was delivered.
     static bool passToPrevInstance(const QString& name, const QString& path, int timeoutMs = 3000);

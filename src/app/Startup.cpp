@@ -20,6 +20,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <cmath>
@@ -31,6 +32,8 @@ struct Options {
     QString commandLine;   // the file (or folder) to show
     QString screenshot;    // write a picture of the main window there and end
     int screenshotTab = 0;
+    bool maximized = false;
+    bool fullScreen = false;   // the picture alone on the whole screen
 };
 
 Options parseArgs(const QStringList& args)
@@ -40,6 +43,8 @@ Options parseArgs(const QStringList& args)
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--screenshot" && i + 1 < args.size()) o.screenshot = QFileInfo(args[++i]).absoluteFilePath();
         else if (args[i] == "--screenshot-tab" && i + 1 < args.size()) o.screenshotTab = args[++i].toInt();
+        else if (args[i] == "--maximized" && rest.isEmpty()) o.maximized = true;
+        else if (args[i] == "--full-screen" && rest.isEmpty()) o.fullScreen = true;
         else rest << args[i];
     }
     // The command line as a whole names one file, so a name with blanks needs no quotes.
@@ -72,6 +77,19 @@ void echoState(frmMain& w)
     };
     QObject::connect(&w, &QWidget::windowTitleChanged, [out](const QString& t) { out("title: " + t); });
     QObject::connect(&w, &frmMain::currentImageChanged, [out](const QString& p) { out("current: " + p); });
+}
+
+void noteMissingFile(frmMain& w, const QString& name)
+{
+    const QString text = QStringLiteral("%1\nFile not found").arg(name);
+    if (!qEnvironmentVariableIsEmpty("GLIMMET_ECHO_STATE")) {
+        std::printf("message: %s\n", QString(text).replace('\n', ' ').toUtf8().constData());
+        std::fflush(stdout);
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, kAppTitle, text, QMessageBox::Ok, &w);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void showStartupError(const StartupError& e)
@@ -161,7 +179,14 @@ int runGlimmet(QApplication& app, const QStringList& args)
         const bool autoTransfer = Controls().chkTransferOption[1] == 1;
         w.selectTab(autoTransfer ? 4 : 0);
         if (!opt.screenshot.isEmpty()) w.selectTab(opt.screenshotTab);
-        w.show();
+        if (opt.maximized) {
+            // Without a window manager (a screenshot under Xvfb) nobody else sizes the window.
+            w.setGeometry(w.screen()->availableGeometry());
+            w.showMaximized();
+        } else {
+            w.show();
+        }
+        if (opt.fullScreen) w.setPictureFullScreen(true);
 
         // 12.
         const QString logEnv = qEnvironmentVariable("GLIMMET_LOG");
@@ -173,9 +198,12 @@ int runGlimmet(QApplication& app, const QStringList& args)
         // 13.
         if (!opt.commandLine.isEmpty() && !opt.commandLine.contains(QChar(0))) {
             const QString path = longPath(opt.commandLine);
-            if (path.isEmpty()) throw StartupError{53, "File not found"};
             const QFileInfo fi(path);
-            if (fi.isDir()) {
+            if (path.isEmpty()) {
+                // A mistyped name must not look like a program that failed to start: say so,
+                // and carry on with an empty window.
+                noteMissingFile(w, opt.commandLine);
+            } else if (fi.isDir()) {
                 // A folder on the command line is browsed from its first image.
                 if (!fi.isExecutable()) throw StartupError{76, "Path not found"};
                 w.browser().setFolder(path.toStdString());

@@ -31,7 +31,7 @@ QString addToDatabaseHelpText()
            "If you wish, you can fill in the two boxes below to update the cameras.txt file so "
            "that " +
            "Glimmet will more accurately report zoom and focal length information." +
-           "  (N.B. You can also edit the cameras.txt file using a text editor such as Notepad.)" +
+           "  (N.B. You can also edit the cameras.txt file using a text editor such as Text Editor.)" +
            nl + nl +
            "The first box is the actual focal length used by your camera in wide angle mode.  "
            "The default value is the focal length " +

@@ -3,12 +3,15 @@
 #include "app/AppGlobals.h"
 #include "app/DisplayImage.h"
 #include "app/DropTargets.h"
+#include "app/ElidedLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
 #include "app/MainEditMenu.h"
+#include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
 #include "app/MainWebPage.h"
+#include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 
@@ -54,21 +57,25 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(6, 6, 6, 6);
-    auto* left = new QWidget(central);
-    buildLeftSide(left);
-    row->addWidget(left, 0, Qt::AlignTop);
+    leftSide_ = new QWidget(central);
+    buildLeftSide(leftSide_);
+    row->addWidget(leftSide_, 1);
     SSTab1_ = new QTabWidget(central);
     SSTab1_->setObjectName("SSTab1");
     buildTabs(SSTab1_);
-    row->addWidget(SSTab1_, 1);
+    row->addWidget(SSTab1_, 0, Qt::AlignTop);
     setCentralWidget(central);
 
     bindHandlers();
     installDisplay();
+    installViewCommands();
     editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();
-    // The window keeps the size its controls need; it is not meant to be resized.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The tabs keep the width they were built with whatever a file puts into their labels;
+    // a larger window goes to the picture.
+    SSTab1_->setFixedSize(SSTab1_->sizeHint().width(),
+                          std::max(SSTab1_->sizeHint().height(), leftSide_->minimumSizeHint().height()));
+    resize(minimumSizeHint());
 }
 
 frmMain::~frmMain() = default;
@@ -81,7 +88,6 @@ void frmMain::buildLeftSide(QWidget* host)
     auto* top = new QHBoxLayout;
     picDisplay_ = new PictureBox(host);
     picDisplay_->setObjectName("picDisplay");
-    picDisplay_->setFixedSize(320, 240);
     picDisplay_->setAlignment(Qt::AlignCenter);
     picDisplay_->setAutoFillBackground(true);
     QPalette pal = picDisplay_->palette();
@@ -89,7 +95,11 @@ void frmMain::buildLeftSide(QWidget* host)
     picDisplay_->setPalette(pal);
     top->addWidget(picDisplay_);
 
-    auto* buttons = new QVBoxLayout;
+    // The buttons beside the picture and everything under it are grouped, so the
+    // full-screen picture can put them away and bring them back as they were.
+    pictureButtons_ = new QWidget(host);
+    auto* buttons = new QVBoxLayout(pictureButtons_);
+    buttons->setContentsMargins(0, 0, 0, 0);
     for (auto [name, caption] : {std::pair{"cmd90", "+90"}, {"cmd270", "-90"}, {"cmdEdit", "Edit"},
                                  {"cmdView", "&View"}, {"cmdMark", "Mark"}})
         buttons->addWidget(makeButton(host, name, caption));
@@ -98,14 +108,17 @@ void frmMain::buildLeftSide(QWidget* host)
     host->findChild<QPushButton*>("cmdMark")->setToolTip(
         "Mark/unmark currently displayed image.  Marked images can be included in a web page "
         "generated later.");
-    top->addLayout(buttons);
-    col->addLayout(top);
+    top->addWidget(pictureButtons_);
+    col->addLayout(top, 1);
+    belowPicture_ = new QWidget(host);
+    auto* below = new QVBoxLayout(belowPicture_);
+    below->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(belowPicture_);
 
     auto* nameRow = new QHBoxLayout;
-    lblCurrentName_ = new QLabel(host);
+    lblCurrentName_ = new ElidedLabel(host);
     lblCurrentName_->setObjectName("lblCurrentName");
     lblCurrentName_->setAlignment(Qt::AlignCenter);
-    lblCurrentName_->setTextFormat(Qt::PlainText);
     nameRow->addWidget(lblCurrentName_, 1);
     imgChecked_ = new QLabel(host);
     imgChecked_->setObjectName("imgChecked");
@@ -124,10 +137,11 @@ void frmMain::buildLeftSide(QWidget* host)
         l->hide();
         nameRow->addWidget(l);
     }
-    col->addLayout(nameRow);
+    below->addLayout(nameRow);
 
     auto* nav = new QHBoxLayout;
     nav->setSpacing(2);
+    nav->addStretch();
     struct NavButton { const char* name; const char* caption; const char* tip; };
     for (const NavButton& b : {
              NavButton{"CmdFirst", "|<", "Display first file in directory"},
@@ -141,23 +155,26 @@ void frmMain::buildLeftSide(QWidget* host)
         btn->setFixedWidth(44);
         nav->addWidget(btn);
     }
-    col->addLayout(nav);
+    // The buttons stay together in the middle however wide the window is.
+    nav->addStretch();
+    below->addLayout(nav);
 
     lblCommentFrame_ = new DropFrame(host);
     lblCommentFrame_->setObjectName("lblCommentFrame");
+    lblCommentFrame_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* info = new QHBoxLayout(lblCommentFrame_);
-    lblJPGinfo_ = new QLabel(lblCommentFrame_);
+    lblJPGinfo_ = new ElidedLabel(lblCommentFrame_);
     lblJPGinfo_->setObjectName("lblJPGinfo");
     lblJPGinfo_->setToolTip("Information about currently loaded image is displayed here");
-    lblJPGinfo2_ = new QLabel(lblCommentFrame_);
+    lblJPGinfo2_ = new ElidedLabel(lblCommentFrame_);
     lblJPGinfo2_->setObjectName("lblJPGinfo2");
-    for (QLabel* l : {lblJPGinfo_, lblJPGinfo2_}) {
-        l->setTextFormat(Qt::PlainText);
+    for (ElidedLabel* l : {lblJPGinfo_, lblJPGinfo2_}) {
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setMinimumHeight(200);
+        // Room for the longest column (23 lines), whatever the file holds.
+        l->setReservedLines(23);
         info->addWidget(l, 1);
     }
-    col->addWidget(lblCommentFrame_, 1);
+    below->addWidget(lblCommentFrame_, 0);
 }
 
 void frmMain::bindButton(const char* name, std::function<void()> handler)
@@ -216,6 +233,8 @@ void frmMain::bindHandlers()
 
     bindControlState(this);
     bindOptionsWindow(this);
+    bindFtpUpload(this);
+    bindToolsMenu(this);
     bindWebPageMenu(this);
 }
 

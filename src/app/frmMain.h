@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+class ElidedLabel;
 class QTabWidget;
 class QMimeData;
 class PictureBox;
@@ -70,14 +72,20 @@ public:
     void selectTab(int index);
     void refreshTransferSubDirCaption();
 
+    // The picture alone on the whole screen (F11; Esc leaves); browsing keys keep working.
+    void setPictureFullScreen(bool on);
+    bool pictureFullScreen() const { return pictureFullScreen_; }
+
 signals:
     void currentImageChanged(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void installDisplay();   // frmMainDisplay.cpp
+    void installViewCommands();   // frmMainView.cpp
     void buildLeftSide(QWidget* host);
     void buildTabs(QTabWidget* tabs);
     void bindHandlers();
@@ -97,13 +105,20 @@ private:
     OpenChooser chooseFiles_;
     PictureBox* picDisplay_ = nullptr;
     DropFrame* lblCommentFrame_ = nullptr;
-    QLabel* lblCurrentName_ = nullptr;
-    QLabel* lblJPGinfo_ = nullptr;
-    QLabel* lblJPGinfo2_ = nullptr;
+    ElidedLabel* lblCurrentName_ = nullptr;
+    ElidedLabel* lblJPGinfo_ = nullptr;
+    ElidedLabel* lblJPGinfo2_ = nullptr;
+    QWidget* leftSide_ = nullptr;
+    QWidget* pictureButtons_ = nullptr;
+    QWidget* belowPicture_ = nullptr;
     QLabel* imgChecked_ = nullptr;
     QLabel* imgGreen_ = nullptr;
     QLabel* imgRed_ = nullptr;
     QTabWidget* SSTab1_ = nullptr;
+    QAction* leaveFullScreen_ = nullptr;
+    bool pictureFullScreen_ = false;
+    QByteArray geometryBeforeFullScreen_;
+    std::vector<QPointer<QWidget>> hiddenForFullScreen_;
 };
 
 // The shutdown routine: frees the picture and the auxiliary windows, then ends the run.

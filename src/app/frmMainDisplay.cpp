@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/DisplayImage.h"
 #include "app/DropTargets.h"
+#include "app/ElidedLabel.h"
 #include "app/MainActions.h"
 #include "app/frmAddToDatabase.h"
 #include "app/frmCustomSearchOptions.h"
@@ -37,10 +38,18 @@ void frmMain::installDisplay()
     display_->setMessageSink([this](const QString& title, const QString& text,
                                     QMessageBox::Icon icon) { showMessage(title, text, icon); });
     display_->setFolderBrowser(&browser_);
-    // The position in the folder is the file on screen.
+    // The position in the folder is the file on screen, or a file that could not be shown:
+    // the display is cleared and the next step moves on past it, so a damaged file never
+    // traps browsing.
     connect(display_.get(), &cImageDisplay::pictureShown, this,
             [this](const QString& path) { browser_.moveTo(path.toStdString()); });
     connect(display_.get(), &cImageDisplay::pictureShown, this, &frmMain::currentImageChanged);
+    connect(display_.get(), &cImageDisplay::pictureFailed, this, [this](const QString& path) {
+        browser_.moveTo(path.toStdString());
+        subRefreshCaption();
+        imgGreen_->hide();
+        imgRed_->hide();
+    });
 
     actions_->bind("mnuAddToDatabase", this, [this] {
         if (!App().CurrentImageName.isEmpty()) ShowAddToDatabase(this, App().CurrentImageName);

@@ -1,6 +1,7 @@
 // Browsing a folder one image at a time, opening, dropping and handing over files.
 #include "app/AppGlobals.h"
 #include "app/DropTargets.h"
+#include "app/ElidedLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 
@@ -156,7 +157,11 @@ void frmMain::ShowHelp()
         showMessage(kAppTitle, "The user guide was not found: " + guide, QMessageBox::Warning);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+        showMessage(kAppTitle,
+                    "No web browser could be started to show the user guide. Open it with any "
+                    "browser; it is here:\n" + guide,
+                    QMessageBox::Information);
 }
 
 void frmMain::ShowAbout()

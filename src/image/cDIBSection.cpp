@@ -13,16 +13,22 @@
 
 void cDIBSection::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 
-bool cDIBSection::Create(int lWidth, int lHeight)
+bool cDIBSection::PlausibleSize(int lWidth, int lHeight)
 {
-    clearUp();
     // JPEG itself stops at 65535; anything larger is a corrupt header or a caller's error.
     if (lWidth <= 0 || lHeight <= 0 || lWidth > 65535 || lHeight > 65535) return false;
     const size_t stride = static_cast<size_t>((3 * lWidth + 3) & ~3);
     // A few bytes of file can claim 65535 x 65535 pixels, and a damaged scan is decoded to
     // the end (filled in), so such a header would commit 12 GB. 1 GiB holds a 350-megapixel
     // picture, far beyond any camera.
-    if (stride * static_cast<size_t>(lHeight) > kMaxImageBytes) return false;
+    return stride * static_cast<size_t>(lHeight) <= kMaxImageBytes;
+}
+
+bool cDIBSection::Create(int lWidth, int lHeight)
+{
+    clearUp();
+    if (!PlausibleSize(lWidth, lHeight)) return false;
+    const size_t stride = static_cast<size_t>((3 * lWidth + 3) & ~3);
     // calloc: large blocks come straight from the kernel already zero, so this costs no
     // pass over the memory and the pad bytes are never left undefined.
     bits_.reset(static_cast<uint8_t*>(std::calloc(stride, static_cast<size_t>(lHeight))));

@@ -29,6 +29,9 @@ public:
     // when it cannot: a size of 0, more than 65535 in either direction, more than
     // kMaxImageBytes in all, or no memory.
     bool Create(int lWidth, int lHeight);
+    // Whether Create would even try: false for the sizes above, which only a damaged header
+    // or a caller's error produces.
+    static bool PlausibleSize(int lWidth, int lHeight);
     void clearUp();
 
     bool empty() const { return !bits_; }

@@ -74,13 +74,15 @@ bool cJPG::CalculateDisplayParameters(int& dispHeight, int& dispWidth, int& disp
     target->clientSize(dispWidth, dispHeight);
     dispLeft = 0;
     dispTop = 0;
+    if (dispWidth <= 0 || dispHeight <= 0) return false;
     const float r = static_cast<float>(static_cast<double>(CurrentWidth_) / CurrentHeight_);
-    // The area is treated as 4:3 whatever its real shape, as the picture boxes always were.
-    const float fourThirds = static_cast<float>(4.0 / 3.0);
-    if (r > fourThirds) {
+    // Fitted to the area's own shape: a picture area that can be resized is 4:3 only at its
+    // design size, and treating a wide area as 4:3 would stretch the picture.
+    const float areaRatio = static_cast<float>(static_cast<double>(dispWidth) / dispHeight);
+    if (r > areaRatio) {
         dispTop = roundEven((dispHeight - dispWidth / static_cast<double>(r)) * 0.5);
         dispHeight = roundEven(dispWidth / static_cast<double>(r));
-    } else if (r < fourThirds) {
+    } else if (r < areaRatio) {
         dispLeft = roundEven((dispWidth - static_cast<double>(r) * dispHeight) * 0.5);
         dispWidth = roundEven(static_cast<double>(r) * dispHeight);
     }

@@ -88,6 +88,9 @@ public:
     bool LoadedScaled() const { return LoadedScaled_; }
     void setLoadedScaled(bool v) { LoadedScaled_ = v; }
     bool LoadedAsThumbnail() const { return LoadedAsThumbnail_; }
+    // What the decoder had to fill in during the last decode (a file cut short, damaged
+    // data), or "" when it was clean.
+    const std::string& DecodeWarning() const { return decodeWarning_; }
     void setLoadedAsThumbnail(bool v) { LoadedAsThumbnail_ = v; }
     const std::string& ImageDataBlock() const { return ImageDataBlock_; }
     void setImageDataBlock(const std::string& v) { ImageDataBlock_ = v; }
@@ -170,6 +173,7 @@ private:
     bool Modified_ = false;
     bool LoadedScaled_ = false;
     bool LoadedAsThumbnail_ = false;
+    std::string decodeWarning_;
     std::string FileName_;
     std::string FileTitle_;
     std::string LongName_;

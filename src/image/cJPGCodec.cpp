@@ -6,6 +6,7 @@
 #include "image/EmbeddedThumbnail.h"
 #include "common/AtomicFile.h"
 #include "image/JpegCodec.h"
+#include "image/cDIBSection.h"
 #include "metadata/JpegSegments.h"
 
 #include <turbojpeg.h>
@@ -144,6 +145,19 @@ int16_t cJPG::SuggestSize(int sWidth, int sHeight)
 bool cJPG::createImageBuffer(int lWidth, int lHeight)
 {
     if (pic_->Create(lWidth, lHeight)) return true;
+    // A size no picture can have comes from a damaged header, not from a lack of memory:
+    // telling the user to reboot would send them the wrong way.
+    if (!cDIBSection::PlausibleSize(lWidth, lHeight)) {
+        message(lWidth <= 0 || lHeight <= 0
+                    ? "No picture size could be read from " + FileName_ +
+                          "; the file is damaged and its picture cannot be shown."
+                    : "The picture size stored in " + FileName_ + " (" + std::to_string(lWidth) +
+                          " x " + std::to_string(lHeight) +
+                          ") is damaged; the picture cannot be shown.",
+                {}, MsgIcon::Exclamation);
+        FreeJPGPropsStruct();
+        return false;
+    }
     message("Cannot create DIB Section.  This error is often caused by a lack of available resources "
             "on your computer.  Reboot your computer to free up resources.",
             {}, MsgIcon::Exclamation);
@@ -153,6 +167,7 @@ bool cJPG::createImageBuffer(int lWidth, int lHeight)
 
 bool cJPG::readImage(int mode)
 {
+    decodeWarning_.clear();
     const auto status = codec_->decode(source_, scaleForMode(mode), pic_->DIBSectionBitsPtr(),
                                        pic_->BytesPerScanLine());
     if (status == jpegcodec::DecodeStatus::Failed) {
@@ -162,8 +177,12 @@ bool cJPG::readImage(int mode)
         return false;
     }
     // A damaged file (typically cut short) still shows what could be decoded.
-    if (status == jpegcodec::DecodeStatus::Warning && TraceLog().Trace_Debug(16))
-        TraceLog().LogPrint("Decoding " + FileName_ + ": " + codec_->errorText());
+    if (status == jpegcodec::DecodeStatus::Warning) {
+        decodeWarning_ = codec_->errorText();
+        if (decodeWarning_.empty()) decodeWarning_ = "damaged picture data";
+        if (TraceLog().Trace_Debug(16))
+            TraceLog().LogPrint("Decoding " + FileName_ + ": " + decodeWarning_);
+    }
     CurrentWidth_ = pic_->Width();
     CurrentHeight_ = pic_->Height();
     if (TraceLog().Trace_Debug(16))
@@ -183,6 +202,7 @@ bool cJPG::decodeSource(int mode)
 
 bool cJPG::beginLoad()
 {
+    decodeWarning_.clear();
     FreeJPGPropsStruct();
     if (!InitJPGPropsStruct()) return false;
     if (source_.empty()) {

@@ -1,4 +1,5 @@
 // Two real Glimmet processes: a second start hands its file to the running one.
+#include "app/SingleInstance.h"
 #include "support/QtTestHome.h"
 #include "tools/DemoFolder.h"
 
@@ -123,6 +124,43 @@ private slots:
         later.start({file});
         QVERIFY(later.p.waitForFinished(15000));
         QVERIFY2(next.waitForLine("current: " + file), qPrintable(next.seen.join('\n')));
+    }
+
+    void oneInstancePerDisplay()
+    {
+        const QByteArray forced = qgetenv("GLIMMET_INSTANCE_NAME");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        const QByteArray x = qgetenv("DISPLAY");
+        qunsetenv("GLIMMET_INSTANCE_NAME");
+        qunsetenv("WAYLAND_DISPLAY");
+        const auto nameFor = [](const char* display) {
+            qputenv("DISPLAY", display);
+            return SingleInstance::serverName();
+        };
+        QVERIFY(nameFor(":0") != nameFor(":1"));
+        QCOMPARE(nameFor(":0.1"), nameFor(":0"));   // a screen of the same display
+        QVERIFY(nameFor("otherhost:0") != nameFor(":0"));
+        QVERIFY(!nameFor("../../x:0").contains("../"));
+        const QString onX = nameFor(":0");
+        qputenv("WAYLAND_DISPLAY", "wayland-1");
+        QVERIFY(SingleInstance::serverName() != onX);
+        qputenv("GLIMMET_INSTANCE_NAME", forced);
+        qputenv("WAYLAND_DISPLAY", wayland);
+        qputenv("DISPLAY", x);
+        if (forced.isNull()) qunsetenv("GLIMMET_INSTANCE_NAME");
+        if (wayland.isNull()) qunsetenv("WAYLAND_DISPLAY");
+        if (x.isNull()) qunsetenv("DISPLAY");
+    }
+
+    void missingCommandLineFileIsReportedAndStartGoesOn()
+    {
+        Glimmet g(uniqueName(), home_.path());
+        const QString missing = pictures_.filePath("not there.jpg");
+        g.start({missing});
+        QVERIFY2(g.waitForLine("ready"), qPrintable(g.seen.join('\n')));
+        QVERIFY2(g.seen.contains("message: " + missing + " File not found"),
+                 qPrintable(g.seen.join('\n')));
+        QVERIFY(g.p.state() == QProcess::Running);
     }
 
 private:

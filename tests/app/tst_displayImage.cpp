@@ -244,10 +244,13 @@ private slots:
         win.display->subDisplayImage(good);
         win.messages.clear();
         win.display->subDisplayImage(bad);
-        // The information reader has its own word first; the display ends with its own.
-        QVERIFY(!win.messages.empty());
-        QCOMPARE(win.messages.back().title, QString("Error"));
-        QCOMPARE(win.messages.back().text, bad + " does not appear to be a valid jpg file");
+        // One box for the file: the information reader has its own word first, the display
+        // ends with its own.
+        QCOMPARE(win.messages.size(), size_t(1));
+        QCOMPARE(win.messages.back().title, QString("bad.jpg"));
+        QVERIFY2(win.messages.back().text.endsWith(
+                     "\n\nError:\n" + bad + " does not appear to be a valid jpg file"),
+                 qPrintable(win.messages.back().text));
         QCOMPARE(win.display->CurrentImageName(), QString());
         QVERIFY(browser.empty());
         QCOMPARE(win.lblCurrentName->text(), QString());

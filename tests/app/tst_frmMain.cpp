@@ -28,7 +28,7 @@ const QList<MenuText>& expectedMenus()
         {"&File",
          {"&Open...|Ctrl+O", "Open &Marked Image Browser...|Ctrl+L", "Set JPG Save Quality...|",
           "&Save|", "Save &As...|Ctrl+S", "-", "Noise Analysis Report|Ctrl+N",
-          "Image &Properties|Ctrl+P", "-", "Open Current Image Directory in Explorer|",
+          "Image &Properties|Ctrl+P", "-", "Open Current Image Directory in File Manager|",
           "Update camera database...|", "-",
           "Apply Internal Time Stamp>Apply Internal Time Stamp to Current File|Ctrl+T",
           "Apply Internal Time Stamp>Apply Internal Time Stamp to Multiple Files...|",
@@ -42,6 +42,10 @@ const QList<MenuText>& expectedMenus()
           "Brightness/Contrast/Gamma...|", "Histogram|", "&Remove Bad Pixel(s)|Ctrl+U",
           "Batch Process>Batch Processing Settings...|", "Batch Process>Remove Bad Pixels...|",
           "Batch Process>Process Batch Script File...|"}},
+        {"&Go",
+         {"&Next Image|Right", "&Previous Image|Left", "Jump 10 Images &Ahead|PgDown",
+          "Jump 10 Images &Back|PgUp", "&First Image|Home", "&Last Image|End", "-",
+          "F&ull Screen Picture|F11"}},
         {"&Thumbnails/Web",
          {"Extract Thumbnails (and create thumbnail web page)>Process Images From One Directory...|Ctrl+E",
           "Extract Thumbnails (and create thumbnail web page)>Process Images From Multiple Directories...|Ctrl+B",
@@ -88,8 +92,11 @@ const QSet<QString> kWorkingItems = {
     "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
+    "mnuGoNext", "mnuGoPrevious", "mnuGoJumpNext", "mnuGoJumpPrevious", "mnuGoFirst", "mnuGoLast",
+    "mnuFullScreen",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
+    "mnuUploadFTP", "mnuAddRemoveTools",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
@@ -138,6 +145,24 @@ private slots:
         for (QPushButton* b : w.findChildren<QPushButton*>())
             QVERIFY2(b->isEnabled() == kWorkingButtons.contains(b->objectName()),
                      qPrintable(b->objectName()));
+    }
+
+    void menuWithoutWorkingItemsIsGreyedOut()
+    {
+        frmMain w;
+        const auto enabled = [&](const char* menu) {
+            return w.actions().menu(menu)->menuAction()->isEnabled();
+        };
+        QVERIFY(enabled("mnuFile"));
+        QVERIFY(enabled("mnuGo"));
+        QVERIFY(!enabled("mnuComments"));
+        QVERIFY(!enabled("mnuAdd"));   // a submenu too
+        // Binding one item brings its menu (and the menu above it) to life.
+        w.actions().bind("mnuAddCommentCurrent", &w, [] {});
+        QVERIFY(enabled("mnuAdd"));
+        QVERIFY(enabled("mnuComments"));
+        w.actions().action("mnuAddCommentCurrent")->setEnabled(false);
+        QVERIFY(!enabled("mnuComments"));
     }
 
     void controlsCarryTheirNames_data()

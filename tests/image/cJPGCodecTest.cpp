@@ -237,7 +237,7 @@ TEST(cJPGCodec, CorruptDataFailsOrShowsWhatDecoded)
                              static_cast<size_t>(a.BytesPerScanLine())));
 
     // A header claiming 60000 x 60000 pixels over a few bytes of data is refused before any
-    // memory is committed.
+    // memory is committed, and said to be damaged: it is no lack of memory.
     std::string huge = good;
     const size_t sof = huge.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
@@ -247,7 +247,9 @@ TEST(cJPGCodec, CorruptDataFailsOrShowsWhatDecoded)
     jpg.clearUp();
     jpg.setFileName(dir.file("huge.jpg"));
     EXPECT_FALSE(jpg.Load(cJPG::kReadWhole));
-    EXPECT_EQ(jpg.LastMessage().text.rfind("Cannot create DIB Section.", 0), 0u);
+    EXPECT_NE(jpg.LastMessage().text.find("(60000 x 60000) is damaged"), std::string::npos)
+        << jpg.LastMessage().text;
+    EXPECT_EQ(jpg.LastMessage().text.find("Reboot"), std::string::npos);
 
     // Every prefix and a spread of byte flips: never a crash, and a failure stays a failure.
     for (size_t len = 0; len < good.size(); len += 97) {

@@ -169,18 +169,24 @@ TEST(cJPG, ResampleAndCropLimits)
     EXPECT_EQ(c.Picture().Width(), 159);
 }
 
-TEST(cJPG, DisplayRectangleTreatsTheAreaAsFourByThree)
+TEST(cJPG, DisplayRectangleKeepsThePictureShapeInAnyArea)
 {
     AreaRegistration reg;
     struct Case {
+        int areaW, areaH;
         int picW, picH;
         int left, top, width, height;
     } cases[] = {
-        {400, 300, 0, 0, 320, 240},
-        {300, 400, 70, 0, 180, 240},
-        {640, 240, 0, 60, 320, 120},
+        {320, 240, 400, 300, 0, 0, 320, 240},
+        {320, 240, 300, 400, 70, 0, 180, 240},
+        {320, 240, 640, 240, 0, 60, 320, 120},
+        // A wide area (a maximised window): a 4:3 picture is centred, not stretched.
+        {1200, 600, 400, 300, 200, 0, 800, 600},
+        {1200, 600, 1000, 300, 0, 120, 1200, 360},
     };
     for (const Case& c : cases) {
+        reg.area.width = c.areaW;
+        reg.area.height = c.areaH;
         cJPG jpg;
         jpg.setCurrentWidth(c.picW);
         jpg.setCurrentHeight(c.picH);
