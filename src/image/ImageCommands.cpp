@@ -11,10 +11,8 @@ bool saveImage(cJPG& jpg, const SaveOptions& options, JobHost& host)
     jpg.setKeepFileDate(options.keepFileDate);
     const bool keep = options.keepImageData;
     if (keep) jpg.ExtractImageDataBlock();   // from the file before it is replaced
-    // No delete first: Save replaces the file in one step once the new one is complete.
-    const bool saved = jpg.Save();
-    if (saved && keep) jpg.InsertImageDataBlock();
-    return saved;
+    // No delete first: Save replaces the file, kept segments included, in one write.
+    return jpg.Save(keep);
 }
 
 std::string saveImageAs(cJPG& jpg, const std::string& chosenFile, const SaveOptions& options,
@@ -27,8 +25,7 @@ std::string saveImageAs(cJPG& jpg, const std::string& chosenFile, const SaveOpti
     if (keep) jpg.ExtractImageDataBlock();
     jpg.setFileName(ensureJpgExtension(chosenFile));
     if (!confirmOverwrite(jpg.FileName(), host)) return {};
-    if (!jpg.Save()) return {};
-    if (keep) jpg.InsertImageDataBlock();
+    if (!jpg.Save(keep)) return {};
     return jpg.FileName();
 }
 

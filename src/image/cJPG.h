@@ -51,7 +51,10 @@ public:
     bool Load(int size);
     bool LoadSized(int sWidth, int sHeight);
     bool LoadThumbnail();
-    bool Save();
+    // Encodes the picture and replaces the file with it in one write. With keepImageData the
+    // block and first comment taken by ExtractImageDataBlock go in right after the
+    // start-of-image marker, so a failed write leaves the original with all its segments.
+    bool Save(bool keepImageData = false);
     int32_t Version(int& majorVersion, int& minorVersion, int& build) const;
 
     // ---- properties --------------------------------------------------------------------
@@ -137,6 +140,8 @@ public:
     bool InsertImageDataBlock();
 
 private:
+    // `jpeg` with the extracted data block and first comment right after its first marker.
+    std::string withImageDataBlock(std::string jpeg) const;
     void message(const std::string& text, const std::string& title = {}, MsgIcon icon = MsgIcon::None);
     bool createImageBuffer(int lWidth, int lHeight);
     bool readImage(int mode);

@@ -265,7 +265,7 @@ bool cJPG::LoadThumbnail()
     return ok;
 }
 
-bool cJPG::Save()
+bool cJPG::Save(bool keepImageData)
 {
     if (pic_->empty()) {
         message("It appears that there is nothing to save!");
@@ -286,9 +286,10 @@ bool cJPG::Save()
             errorText = encoder.errorText();
         }
     }
-    // The new file replaces the old one only once it is complete, so a failed save leaves
-    // the photo as it was.
+    // The new file, kept segments included, replaces the old one only once it is complete,
+    // so a failed save leaves the photo as it was.
     if (errorNumber == 0) {
+        if (keepImageData) jpeg = withImageDataBlock(std::move(jpeg));
         errorNumber = AtomicWriteFile(FileName_, AsBytes(jpeg));
         if (errorNumber != 0) errorText = std::strerror(errorNumber);
     }

@@ -80,6 +80,15 @@ int cJPG::FindImageDataMarker() const
     return marker;
 }
 
+std::string cJPG::withImageDataBlock(std::string jpeg) const
+{
+    if (ImageDataBlock_.empty() || jpeg.size() < 2) return jpeg;
+    // Right after the start-of-image marker: the data block, then the first comment.
+    if (CommentBlocks_.size() >= 2) jpeg.insert(2, CommentBlocks_[1]);
+    jpeg.insert(2, ImageDataBlock_);
+    return jpeg;
+}
+
 bool cJPG::InsertImageDataBlock()
 {
     if (FileName_.empty() || ImageDataBlock_.empty()) return false;
@@ -97,9 +106,7 @@ bool cJPG::InsertImageDataBlock()
         }
         bytes = text(b);
     }
-    // Right after the start-of-image marker: the data block, then the first comment.
-    if (CommentBlocks_.size() >= 2) bytes.insert(2, CommentBlocks_[1]);
-    bytes.insert(2, ImageDataBlock_);
+    bytes = withImageDataBlock(std::move(bytes));
     UserMessage msg;
     const bool written = WriteStringToFile(
         bytes, FileName_, KeepFileDate_ ? FileTimes::Keep : FileTimes::New, &msg);

@@ -9,8 +9,8 @@ inline int32_t brightness(const int32_t* rec) {
     return rec[2] + rec[3] + rec[4];
 }
 
-// `dimmest` is the brightness of the dimmest record of the array being filled, carried from
-// one insertion to the next by the search that owns it (so searches may run at once).
+// `dimmest` is the brightness of the dimmest record of the array being filled; it belongs
+// to the one search, so searches on other threads do not disturb each other.
 int32_t insertIntoHotPixelArray(int32_t x, int32_t y, int32_t blue, int32_t green, int32_t red,
                                 int32_t* records, int32_t count, int32_t& dimmest) {
     const int32_t bright = blue + green + red;
@@ -38,6 +38,9 @@ int32_t insertIntoHotPixelArray(int32_t x, int32_t y, int32_t blue, int32_t gree
 extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t stride,
                                  int32_t height, int32_t threshold, int32_t count) {
     if (count < 0) count = 0;
+    if (!rs::validPicture(src, stride, height) || (count > 0 && !records) ||
+        count > INT32_MAX / 5)
+        return 0;
     int32_t dimmest = 0;
     for (int32_t k = 0; k < count; ++k) {
         const int32_t b = brightness(records + 5 * static_cast<int64_t>(k));
@@ -66,6 +69,7 @@ extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t st
 extern "C" int32_t removeBadPixel(const rsByte* src, rsByte* dst, int32_t left, int32_t top,
                                   int32_t right, int32_t bottom, int32_t distance, int32_t stride,
                                   int32_t height) {
+    if (!rs::validPictures(src, dst, stride, height)) return 0;
     const int64_t S = stride, H = height, d = distance;
     const int64_t total = S * H;
     memcpy(dst, src, static_cast<size_t>(total));

@@ -1,3 +1,4 @@
+#include "common/AtomicFile.h"
 #include "image/ImageCommands.h"
 #include "image/cJPG.h"
 #include "metadata/JpegBuilder.h"
@@ -119,4 +120,53 @@ TEST(ImageDataBlock, SaveKeepsTheOriginalsDataWhenAsked)
     // Answering No keeps the file as it is.
     host.answers = {MsgAnswer::No};
     EXPECT_FALSE(saveImage(jpg, SaveOptions{}, host));
+}
+
+TEST(ImageDataBlock, FailedSaveLeavesTheOriginalWithEverySegment)
+{
+    // Saving with the data kept writes the file once; a disk that fills up at any point of
+    // that write leaves the photo byte for byte as it was, EXIF, APP12 and comment included.
+    testsupport::TempDir dir;
+    const std::string path = dir.file("photo.jpg");
+    const std::string app12 = std::string("\xFF\xEC\x00\x0B", 4) + "[pic]data";
+    const std::string comment("\xFF\xFE\x00\x06note", 8);
+    const std::string original = JpegBuilder().soi().exif(someExif()).comment("note").raw(app12)
+                                     .image(48, 32, 200, 40, 40).str();
+    const bool oldKeep = Prefs().KeepImageData();
+    const int oldQuality = Prefs().JPEGQuality();
+    Prefs().setKeepImageData(true);
+    Prefs().setJPEGQuality(75);
+
+    // The length of the pixels alone: where a save in two writes had the photo stripped.
+    testsupport::writeFile(path, original);
+    cJPG jpg;
+    jpg.setFileName(path);
+    ASSERT_TRUE(jpg.Load(cJPG::kReadWhole));
+    ASSERT_TRUE(jpg.MakeGrey());
+    jpg.setFileName(dir.file("pixels.jpg"));
+    jpg.setQuality(75);
+    ASSERT_TRUE(jpg.Save());
+    const size_t pixelsOnly = testsupport::readFile(dir.file("pixels.jpg")).size();
+    const size_t whole = pixelsOnly + app12.size() + comment.size();
+    jpg.setFileName(path);
+
+    for (size_t failAt : {size_t(0), size_t(2), app12.size(), pixelsOnly, whole - 1}) {
+        SCOPED_TRACE(failAt);
+        ScriptedJobHost host;
+        host.answers = {MsgAnswer::Yes};
+        AtomicFileFailAfterBytesForTesting(failAt);
+        const bool saved = saveImage(jpg, host);
+        AtomicFileFailAfterBytesForTesting(SIZE_MAX);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(testsupport::readFile(path), original);
+    }
+    ScriptedJobHost host;
+    host.answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(saveImage(jpg, host));
+    const std::string saved = testsupport::readFile(path);
+    EXPECT_EQ(saved.size(), whole);
+    EXPECT_EQ(saved.find(app12), 2u);   // the later APP12 block is the one carried over
+    EXPECT_EQ(saved.find(comment), 2 + app12.size());
+    Prefs().setKeepImageData(oldKeep);
+    Prefs().setJPEGQuality(oldQuality);
 }

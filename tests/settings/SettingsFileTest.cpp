@@ -356,15 +356,41 @@ TEST_F(SettingsFileTest, HandEditedFileLoadsWhatIsValid)
 
 TEST_F(SettingsFileTest, SurvivesAnyBytes)
 {
+    // Bytes that are no settings file add nothing to what a file with just the version
+    // gives (or, without a version, to the defaults), and a save over them writes a file
+    // whose every value reads back.
+    const std::string defaults = saved();
+    writeIni("[Glimmet]\r\nVersion=3.35\r\n");
+    restore();
+    std::remove(settingsFilePath().c_str());
+    const std::string versionOnly = saved();
+
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
-    for (const std::string& text : {junk, std::string("[Glimmet]\nVersion=3.35\n") + junk,
-                                    std::string("[Glimmet]\r\nVersion=3.35\r\n[Web Page]\r\n[") ,
-                                    std::string("\0\0\0", 3)}) {
-        writeIni(text);
-        restore();
+    const struct {
+        std::string text;
+        bool versioned;
+    } cases[] = {{junk, false},
+                 {std::string("[Glimmet]\nVersion=3.35\n") + junk, true},
+                 {std::string("[Glimmet]\r\nVersion=3.35\r\n[Web Page]\r\n["), true},
+                 {std::string("\0\0\0", 3), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30));
+        setDefaults();
+        writeIni(c.text);
+        RestoreResult r = restore();
+        EXPECT_TRUE(r.fileFound);
+        EXPECT_EQ(r.resetNotice.has_value(), !c.versioned);
+        std::remove(settingsFilePath().c_str());
+        EXPECT_EQ(saved(), c.versioned ? versionOnly : defaults);
+
+        writeIni(c.text);
+        const std::string over = saved();
+        EXPECT_NE(over.find("Version=3.35"), std::string::npos);
+        r = restore();
+        EXPECT_FALSE(r.resetNotice);
+        EXPECT_EQ(r.failedKeys, 0);
     }
-    SUCCEED();
 }
 
 TEST_F(SettingsFileTest, SaveKeepsWhatItDoesNotWrite)
