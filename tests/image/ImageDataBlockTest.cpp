@@ -132,10 +132,9 @@ TEST(ImageDataBlock, FailedSaveLeavesTheOriginalWithEverySegment)
     const std::string comment("\xFF\xFE\x00\x06note", 8);
     const std::string original = JpegBuilder().soi().exif(someExif()).comment("note").raw(app12)
                                      .image(48, 32, 200, 40, 40).str();
-    const bool oldKeep = Prefs().KeepImageData();
-    const int oldQuality = Prefs().JPEGQuality();
-    Prefs().setKeepImageData(true);
-    Prefs().setJPEGQuality(75);
+    SaveOptions options;
+    options.keepImageData = true;
+    options.quality = 75;
 
     // The length of the pixels alone: where a save in two writes had the photo stripped.
     testsupport::writeFile(path, original);
@@ -155,18 +154,16 @@ TEST(ImageDataBlock, FailedSaveLeavesTheOriginalWithEverySegment)
         ScriptedJobHost host;
         host.answers = {MsgAnswer::Yes};
         AtomicFileFailAfterBytesForTesting(failAt);
-        const bool saved = saveImage(jpg, host);
+        const bool saved = saveImage(jpg, options, host);
         AtomicFileFailAfterBytesForTesting(SIZE_MAX);
         EXPECT_FALSE(saved);
         EXPECT_EQ(testsupport::readFile(path), original);
     }
     ScriptedJobHost host;
     host.answers = {MsgAnswer::Yes};
-    ASSERT_TRUE(saveImage(jpg, host));
+    ASSERT_TRUE(saveImage(jpg, options, host));
     const std::string saved = testsupport::readFile(path);
     EXPECT_EQ(saved.size(), whole);
     EXPECT_EQ(saved.find(app12), 2u);   // the later APP12 block is the one carried over
     EXPECT_EQ(saved.find(comment), 2 + app12.size());
-    Prefs().setKeepImageData(oldKeep);
-    Prefs().setJPEGQuality(oldQuality);
 }
