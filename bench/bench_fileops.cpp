@@ -52,7 +52,7 @@ void fillTouchFolders(int count)
     done = true;
     std::vector<std::string> dated;
     for (const std::string& f : benchsupport::sampleJpegs())
-        if (GGInfo(f).captureDate.size() > 4 &&
+        if (GGInfo(f, InfoOptions{}).captureDate.size() > 4 &&
             std::system(("jhead '" + f + "' 2>/dev/null | grep -q '^Date/Time'").c_str()) == 0)
             dated.push_back(f);
     for (const char* sub : {"/touch-ours", "/touch-jhead"}) {

@@ -6,7 +6,7 @@
 #include "common/FileLists.h"
 #include "fileops/FixFileDate.h"
 #include "metadata/CameraDatabase.h"
-#include "metadata/InfoOptions.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -22,8 +22,8 @@ int runTouch(const std::vector<std::string>& args)
 
     // The capture time comes out as the main window shows it: with the saved time-zone
     // correction and camera database.
-    cli().prefs();
-    const FixFileDateOptions options{InfoOptionsFromPrefs(), CurrentCameraDatabase()};
+    const FixFileDateOptions options{InfoOptionsFromPrefs(cli().prefs(), cli().controls()),
+                                     CurrentCameraDatabase()};
     JobHost& host = cli().host();
 
     FixFileDateReport total;

@@ -5,7 +5,7 @@
 #include "common/ProgramDir.h"
 #include "fileops/ProcessRunner.h"
 #include "fileops/Transform.h"
-#include "metadata/JpegSegments.h"
+#include "settings/ControlState.h"
 
 #include <cstdio>
 
@@ -60,7 +60,7 @@ int runTransform(const std::vector<std::string>& args)
     cli().prefs();
     options.toolDirs = {ExecutableDir()};
     options.waitMs = waitTimeFromEnvironment();
-    options.keepFileDate = KeepFileDate();
+    options.keepFileDate = cli().controls().mnuKeepFileDate;
     options.programDir = ProgramDir();
     options.tempDir = TempDir();
 

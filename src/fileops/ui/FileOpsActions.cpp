@@ -11,9 +11,8 @@
 #include "fileops/Transform.h"
 #include "image/cJPG.h"
 #include "metadata/CameraDatabase.h"
-#include "metadata/InfoOptions.h"
-#include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -37,7 +36,7 @@ void withHost(frmMain& w, F job)
 
 FixFileDateOptions fixOptions()
 {
-    return {InfoOptionsFromPrefs(), CurrentCameraDatabase()};
+    return {InfoOptionsFromPrefs(Prefs(), Controls()), CurrentCameraDatabase()};
 }
 
 TransformOptions transformOptions()
@@ -45,7 +44,7 @@ TransformOptions transformOptions()
     TransformOptions o;
     o.toolDirs = {ExecutableDir()};
     o.waitMs = waitTimeFromEnvironment();
-    o.keepFileDate = KeepFileDate();
+    o.keepFileDate = Controls().mnuKeepFileDate;
     o.resetOrientation = Controls().mnuResetOrientation;
     o.programDir = ProgramDir();
     o.tempDir = TempDir();
