@@ -122,7 +122,9 @@ void bindThumbnailMenu(frmMain* w)
     bindThumbnailFrame(w);
     w->actions().bind("mnuThumb", w, [w] { SubThumb(w, {}); });
     w->actions().bind("mnuBatch", w, [w] { processMultipleDirectories(w); });
-    if (auto* button = w->findChild<QAbstractButton*>("cmdCreateWebPage"))
+    if (auto* button = w->findChild<QAbstractButton*>("cmdCreateWebPage")) {
         QObject::connect(button, &QAbstractButton::clicked, w,
                          [w] { SubThumb(w, "Create Thumbnail Web Page"); });
+        button->setEnabled(true);
+    }
 }
