@@ -10,6 +10,7 @@
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
 #include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
@@ -236,6 +237,7 @@ void frmMain::bindHandlers()
     bindFtpUpload(this);
     bindToolsMenu(this);
     bindWebPageMenu(this);
+    bindThumbnailMenu(this);
 }
 
 void frmMain::subRefreshCaption()
