@@ -13,7 +13,7 @@
 //   speed-up  = fastest program's wall / ours (goal >= 1.6 on 2 cores)
 //   per core  = djpeg 1/8 CPU per file / ours with one worker (goal >= 0.95)
 // GLIMMET_BENCH_PHOTOS=N makes fewer photos for a quick look.
-#include "common/JobHost.h"
+#include "common/ConsoleJobHost.h"
 #include "web/ThumbnailRun.h"
 
 #include "BenchSupport.h"
@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <sys/resource.h>
@@ -36,24 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 4000, kHeight = 3000;
-
-// Everything a run asks of a window, answered by nobody.
-class SilentHost : public JobHost {
-public:
-    void setProcessCaption(const std::string&) override {}
-    void setStatus(const std::string&) override {}
-    void showProcess() override {}
-    void hideProcess() override {}
-    void doEvents() override {}
-    std::string stopFlag() const override { return "False"; }
-    void setStopFlag(const std::string&) override {}
-    MsgAnswer messageBox(const std::string&, const std::string& text, MsgButtons, MsgIcon) override
-    {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return MsgAnswer::No;
-    }
-    std::string confirm(const std::string&) override { return "N"; }
-};
 
 // A photo-like picture: soft shapes of several sizes with colour, and a fine grain, so the
 // files have a camera's size (about 4 MB at quality 90) and decode like one.
@@ -178,7 +162,10 @@ void BM_Glimmet(benchmark::State& state)
     o.heightText = "120";
     o.quality = 75;
     o.jobs = static_cast<int>(state.range(0));
-    SilentHost host;
+    // No status lines; a message (there should be none) goes to stderr.
+    std::istringstream noInput;
+    ConsoleJobHost host(noInput, std::cerr, ConsoleJobHost::Answers::AlwaysNo);
+    host.setStatusLines(false);
     for (auto _ : state) {
         fs::remove_all(p.dir + "src/thumbdir");
         std::vector<bool> exists;
@@ -265,10 +252,12 @@ void summary()
     std::printf("%-16s %10s %10s %14s\n", "", "wall s", "cpu s", "cpu ms/file");
     for (const auto& [name, fig] : f)
         std::printf("%-16s %10.2f %10.2f %14.1f\n", name.c_str(), fig.wall, fig.cpu, 1000 * fig.cpu / files);
+    const bool peers = f.count("gm") || f.count("vipsthumbnail");
     for (const char* ours : {"glimmet/jobs:2", "glimmet/jobs:4"})
-        std::printf("wall speed-up of %s over the faster program: %.2f (goal >= 1.6)\n", ours,
+        if (peers && f.count(ours)) std::printf("wall speed-up of %s over the faster program: %.2f (goal >= 1.6)\n", ours,
                     peer.wall / get(ours).wall);
-    std::printf("per core, djpeg 1/8 CPU / ours with one worker: %.2f (goal >= 0.95)\n",
+    if (f.count("djpeg_1/8") && f.count("glimmet/jobs:1"))
+        std::printf("per core, djpeg 1/8 CPU / ours with one worker: %.2f (goal >= 0.95)\n",
                 get("djpeg_1/8").cpu / get("glimmet/jobs:1").cpu);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3) std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
