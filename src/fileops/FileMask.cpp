@@ -69,6 +69,22 @@ MaskFormats MaskFormatsFromControls(const ControlState& controls)
     return f;
 }
 
+std::string fileMaskFromCheckBoxes(const ControlState& c)
+{
+    const std::pair<int, const char*> parts[] = {
+        {c.chkRenameCounter, "Image%C-"}, {c.chkRenameDay, "%W-"},       {c.chkRenameMonth, "%M-"},
+        {c.chkRenameDate, "%D-"},         {c.chkRenameYear, "%Y-"},      {c.chkRenameHour, "%H-"},
+        {c.chkRenameMinute, "%N-"},       {c.chkRenameSecond, "%S-"},    {c.chkRenameAMPM, "%P-"},
+        {c.chkRenameShutter, "%U-"},      {c.chkRenameZoom, "%Z-"},      {c.chkRenameAperture, "%A-"},
+        {c.chkRenameOriginal, "%O-"},     {c.chkRenameFlash, "%F-"},     {c.chkRenameQuality, "%Q-"},
+    };
+    std::string mask;
+    for (const auto& [checked, part] : parts)
+        if (checked == 1) mask += part;
+    if (!mask.empty() && mask.back() == '-') mask.pop_back();
+    return mask + ".jpg";
+}
+
 std::string checkFileMask(std::string_view mask)
 {
     if (mask.find('/') != std::string_view::npos)
