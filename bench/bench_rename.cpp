@@ -11,7 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "metadata/GGInfo.h"
+
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,11 +65,14 @@ constexpr int kRenameFiles = 300;
 const std::vector<std::string>& renamePhotos()
 {
     static const std::vector<std::string> photos = [] {
+        scratch();   // GGInfo reads settings: never the user's own
         std::vector<std::string> sources;
         const std::regex date("[0-9]{4}:[0-9]{2}:[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
         for (const std::string& f : benchsupport::sampleJpegs()) {
             const std::string bytes = readAll(f);
+            // Only files whose capture time both tools read (jhead falls back to other dates).
             if (bytes.size() < 200000 && std::regex_search(bytes.substr(0, 65536), date) &&
+                GGInfo(f).captureDate.size() > 4 &&
                 std::system(("jhead '" + f + "' 2>/dev/null | grep -q '^Date/Time'").c_str()) == 0)
                 sources.push_back(bytes);
         }
@@ -94,51 +101,86 @@ void freshFolder(const std::string& dir, const std::vector<std::string>& photos)
     }
 }
 
-// Runs `args` once per iteration on a folder laid out afresh by `prepare`.
-template <class Prepare>
-void runTool(benchmark::State& state, Prepare prepare, const std::vector<std::string>& args,
-             double itemsPerRun, const char* rateName)
+// One side of a comparison: a folder laid out afresh (clock stopped), the command, and
+// what the clock includes after it (a flush of what the command wrote).
+struct Side {
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    std::vector<std::string> after;   // empty: nothing
+    double seconds = 0, cpu = 0;
+    bool failed = false;
+};
+
+using Clock = std::chrono::steady_clock;
+
+void runSide(Side& s)
 {
-    double cpu = 0;
+    s.prepare();
+    benchsupport::spawnAndWait({"sync"}, nullptr, true);   // no earlier writes in the timing
+    rusage ru{};
+    const auto start = Clock::now();
+    if (benchsupport::spawnAndWait(s.args, &ru, true) != 0) s.failed = true;
+    if (!s.after.empty()) benchsupport::spawnAndWait(s.after, nullptr, true);
+    s.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    s.cpu += cpuSeconds(ru);
+}
+
+// Both tools in every iteration, taking turns at going first, so that the load other
+// programs put on the machine and the disk falls on both alike. Reports each side's rate
+// (`unit` per second of wall clock), its CPU time per run, and ours / theirs.
+void comparePair(benchmark::State& state, Side ours, Side theirs, double itemsPerRun,
+                 const std::string& unit)
+{
+    int n = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        prepare();
-        state.ResumeTiming();
-        rusage ru{};
-        if (benchsupport::spawnAndWait(args, &ru, true) != 0) {
-            state.SkipWithError((args[0] + " failed").c_str());
+        if (n++ % 2 == 0) {
+            runSide(ours);
+            runSide(theirs);
+        } else {
+            runSide(theirs);
+            runSide(ours);
+        }
+        if (ours.failed || theirs.failed) {
+            state.SkipWithError((ours.failed ? ours.args[0] : theirs.args[0]) + " failed");
             return;
         }
-        cpu += cpuSeconds(ru);
     }
-    state.counters[rateName] =
-        benchmark::Counter(itemsPerRun * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["childCPU_ms"] = 1000 * cpu / state.iterations();
+    const double oursRate = itemsPerRun * n / ours.seconds, theirsRate = itemsPerRun * n / theirs.seconds;
+    state.counters["ours_" + unit] = oursRate;
+    state.counters["theirs_" + unit] = theirsRate;
+    state.counters["ours/theirs"] = oursRate / theirsRate;
+    state.counters["oursCPU_ms"] = 1000 * ours.cpu / n;
+    state.counters["theirsCPU_ms"] = 1000 * theirs.cpu / n;
 }
 
-void BM_RenameGlimmet(benchmark::State& state)
+std::vector<std::string> numberedPhotos(const std::string& dir)
 {
-    const std::string dir = scratch() + "/rename-ours";
-    runTool(state, [&] { freshFolder(dir, renamePhotos()); },
-            {binDir() + "glimmet-cli", "--set", "optYearFormat=0", "--set", "optMonthFormat=2",
-             "--set", "optTimeFormat=0", "rename", "--mask", "%Y%M%D-%H%N%S", dir},
-            kRenameFiles, "files/s");
-}
-BENCHMARK(BM_RenameGlimmet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-
-void BM_RenameJhead(benchmark::State& state)
-{
-    const std::string dir = scratch() + "/rename-jhead";
-    std::vector<std::string> args = {"jhead", "-q", "-n%Y%m%d-%H%M%S"};
+    std::vector<std::string> out;
     for (int i = 0; i < kRenameFiles; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/img%03d.jpg", i);
-        args.push_back(dir + name);
+        out.push_back(dir + name);
     }
-    runTool(state, [&] { freshFolder(dir, renamePhotos()); }, args, kRenameFiles, "files/s");
+    return out;
 }
-BENCHMARK(BM_RenameJhead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
+// glimmet-cli rename against jhead -n, both naming by the capture time.
+void BM_RenameAgainstJhead(benchmark::State& state)
+{
+    const std::string ours = scratch() + "/rename-ours", theirs = scratch() + "/rename-jhead";
+    if (renamePhotos().size() != size_t(kRenameFiles)) {
+        state.SkipWithError("no sample photo with a capture time");
+        return;
+    }
+    std::vector<std::string> jhead = {"jhead", "-q", "-n%Y%m%d-%H%M%S"};
+    for (const std::string& f : numberedPhotos(theirs)) jhead.push_back(f);
+    comparePair(state,
+                {[&] { freshFolder(ours, renamePhotos()); },
+                 {binDir() + "glimmet-cli", "--set", "optYearFormat=0", "--set", "optMonthFormat=2",
+                  "--set", "optTimeFormat=0", "rename", "--mask", "%Y%M%D-%H%N%S", ours}},
+                {[&] { freshFolder(theirs, renamePhotos()); }, jhead}, kRenameFiles, "files/s");
+}
+BENCHMARK(BM_RenameAgainstJhead)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The card: files of 8 MB (a raw-plus-JPEG camera's size) adding up to the amount asked for.
 int64_t transferMB()
 {
@@ -164,24 +206,19 @@ const std::string& card()
     return dir;
 }
 
-void BM_TransferGlimmet(benchmark::State& state)
+// glimmet-cli transfer against cp -r, each followed by a flush of the file system it wrote.
+void BM_TransferAgainstCp(benchmark::State& state)
 {
-    const std::string dst = scratch() + "/dest-ours";
+    const std::string ours = scratch() + "/dest-ours", theirs = scratch() + "/dest-cp";
     card();
-    runTool(state, [&] { fs::remove_all(dst); },
-            {binDir() + "glimmet-cli", "transfer", "--types", "JPG", card(), dst},
-            double(transferMB()), "MB/s");
+    comparePair(state,
+                {[&] { fs::remove_all(ours); },
+                 {binDir() + "glimmet-cli", "transfer", "--types", "JPG", card(), ours},
+                 {"sync", "-f", scratch()}},
+                {[&] { fs::remove_all(theirs); }, {"cp", "-r", card(), theirs}, {"sync", "-f", scratch()}},
+                double(transferMB()), "MB/s");
 }
-BENCHMARK(BM_TransferGlimmet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_TransferCp(benchmark::State& state)
-{
-    const std::string dst = scratch() + "/dest-cp";
-    card();
-    runTool(state, [&] { fs::remove_all(dst); }, {"cp", "-r", card(), dst}, double(transferMB()),
-            "MB/s");
-}
-BENCHMARK(BM_TransferCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TransferAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
 

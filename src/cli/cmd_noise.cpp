@@ -1,0 +1,45 @@
+// glimmet-cli noise: the noise analysis table of a dark frame.
+#include "cli/CliArgs.h"
+#include "cli/CliCommand.h"
+#include "cli/CliContext.h"
+#include "cli/CliText.h"
+#include "editor/NoiseReport.h"
+#include "image/cJPG.h"
+#include "metadata/GGInfo.h"
+
+#include <cstdio>
+
+namespace {
+
+int runNoise(const std::vector<std::string>& args)
+{
+    CliArgs a(args);
+    std::vector<std::string> files;
+    if (!a.files(files)) return a.usageError();
+    if (files.size() != 1) return cli().usageError("one photo is needed");
+    const std::string& path = files.front();
+
+    std::vector<UserMessage> messages;
+    cli().prefs();
+    const ImageInfo info = GGInfo(path, InfoOptionsFromPrefs(), *CurrentCameraDatabase(), &messages,
+                                  EXIFDetail::Values);
+    cJPG jpg;
+    const bool loaded = loadForReport(jpg, path, messages);
+    for (const UserMessage& m : messages) cli().error(path + ": " + m.title + ": " + terminalLines(m.text));
+    if (!loaded) return 1;
+    const ReportResult r = noiseReport(jpg.Picture(), jpg.FileName(), info.shutter, info.iso);
+    if (!r.ok()) {
+        cli().error(path + ": " + r.error.text);
+        return 1;
+    }
+    std::fputs(terminalLines(r.text).c_str(), stdout);
+    return 0;
+}
+
+CliRegistrar reg{{"noise", "noise FILE               noise analysis of a dark frame (lens cap on)",
+                  runNoise,
+                  "Prints the share of the photo's pixels in each low brightness range, per colour\n"
+                  "channel and for the mean of the three, with each channel's mean and standard\n"
+                  "deviation. The photo is decoded at full size and left as it is.\n"}};
+
+} // namespace
