@@ -104,6 +104,10 @@ void freshFolder(const std::string& dir, const std::vector<std::string>& photos)
 // One side of a comparison: a folder laid out afresh (clock stopped), the command, and
 // what the clock includes after it (a flush of what the command wrote).
 struct Side {
+    Side(std::function<void()> p, std::vector<std::string> a, std::vector<std::string> f = {})
+        : prepare(std::move(p)), args(std::move(a)), after(std::move(f))
+    {
+    }
     std::function<void()> prepare;
     std::vector<std::string> args;
     std::vector<std::string> after;   // empty: nothing
@@ -141,7 +145,7 @@ void comparePair(benchmark::State& state, Side ours, Side theirs, double itemsPe
             runSide(ours);
         }
         if (ours.failed || theirs.failed) {
-            state.SkipWithError((ours.failed ? ours.args[0] : theirs.args[0]) + " failed");
+            state.SkipWithError(((ours.failed ? ours.args[0] : theirs.args[0]) + " failed").c_str());
             return;
         }
     }
