@@ -37,9 +37,8 @@ std::string printableOnly(std::string_view value)
 
 std::string twoDigits(int v)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
+    if (v >= 0 && v < 100) return {char('0' + v / 10), char('0' + v % 10)};
+    return std::to_string(v);
 }
 
 bool isInfoCode(char c)
@@ -151,16 +150,19 @@ std::string expandFileMaskWithInfo(const ImageInfo& info, const std::string& pat
         }
         switch (code) {
         case 'Y':
-            name += formatDateTime(*date, formats.yearFormat == 0 ? "yyyy" : "yy");
+            name += formats.yearFormat == 0 ? std::to_string(date->year) : twoDigits(date->year % 100);
             break;
         case 'M':
-            name += formatDateTime(*date, formats.monthFormat == 0   ? "mmmm"
-                                          : formats.monthFormat == 1 ? "mmm"
-                                                                     : "mm");
+            name += formats.monthFormat == 2 ? twoDigits(date->month)
+                    : formats.monthFormat == 1
+                        ? std::string(kMonthNames[date->month - 1], 3)
+                        : std::string(kMonthNames[date->month - 1]);
             break;
-        case 'W':
-            name += formatDateTime(*date, formats.dayFormat == 0 ? "dddd" : "ddd");
+        case 'W': {
+            const char* day = kDayNames[weekday(*date) - 1];
+            name += formats.dayFormat == 0 ? std::string(day) : std::string(day, 3);
             break;
+        }
         case 'D':
             name += twoDigits(date->day);
             break;
