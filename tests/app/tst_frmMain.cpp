@@ -98,7 +98,7 @@ const QSet<QString> kWorkingItems = {
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
     "mnuUploadFTP", "mnuAddRemoveTools",
-    "mnuJPGQuality", "mnuResample", "mnuBrightness",
+    "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
     "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
 const QSet<QString> kWorkingButtons = {
