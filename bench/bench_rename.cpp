@@ -72,7 +72,7 @@ const std::vector<std::string>& renamePhotos()
             const std::string bytes = readAll(f);
             // Only files whose capture time both tools read (jhead falls back to other dates).
             if (bytes.size() < 200000 && std::regex_search(bytes.substr(0, 65536), date) &&
-                GGInfo(f).captureDate.size() > 4 &&
+                GGInfo(f, InfoOptions{}).captureDate.size() > 4 &&
                 std::system(("jhead '" + f + "' 2>/dev/null | grep -q '^Date/Time'").c_str()) == 0)
                 sources.push_back(bytes);
         }

@@ -9,7 +9,7 @@
 #include "fileops/Rename.h"
 #include "fileops/RenameJournal.h"
 #include "metadata/CameraDatabase.h"
-#include "metadata/InfoOptions.h"
+#include "settings/OptionsFromSettings.h"
 #include "settings/ControlState.h"
 
 #include <QCheckBox>
@@ -44,7 +44,7 @@ RenameOptions renameOptions()
 {
     RenameOptions o;
     o.mask = Controls().txtFileMask;
-    o.maskOptions = {MaskFormatsFromControls(Controls()), InfoOptionsFromPrefs(), CurrentCameraDatabase()};
+    o.maskOptions = {MaskFormatsFromControls(Controls()), InfoOptionsFromPrefs(Prefs(), Controls()), CurrentCameraDatabase()};
     o.journalPath = defaultRenameJournalPath();
     return o;
 }
