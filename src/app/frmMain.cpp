@@ -10,8 +10,11 @@
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
 #include "fileops/ui/FileOpsActions.h"
+#include "fileops/ui/RenameActions.h"
+#include "fileops/ui/TransferActions.h"
 #include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -238,6 +241,9 @@ void frmMain::bindHandlers()
     bindToolsMenu(this);
     bindWebPageMenu(this);
     bindFileOpsActions(*this);
+    bindThumbnailMenu(this);
+    bindRenameActions(*this);
+    bindTransferActions(*this);
 }
 
 void frmMain::subRefreshCaption()
