@@ -8,7 +8,7 @@
 #include "common/ProgramDir.h"
 #include "fileops/ImageDataFiles.h"
 #include "metadata/CameraDatabase.h"
-#include "metadata/InfoOptions.h"
+#include "settings/OptionsFromSettings.h"
 #include "settings/ControlState.h"
 #include "settings/cPrefs.h"
 
@@ -51,13 +51,15 @@ void runWithHost(frmMain* w, Job job)
     job(host);
 }
 
+FileTimes fileTimes() { return Controls().mnuKeepFileDate ? FileTimes::Keep : FileTimes::New; }
+
 BatchOptions batchOptions()
 {
     const cPrefs& prefs = Prefs();
     BatchOptions o;
     o.outputDirectory = prefs.BatchOutputDirectory();
     o.outputMask = prefs.BatchOutputFilemask();
-    o.maskOptions = {MaskFormatsFromControls(Controls()), InfoOptionsFromPrefs(), CurrentCameraDatabase()};
+    o.maskOptions = {MaskFormatsFromControls(Controls()), InfoOptionsFromPrefs(prefs, Controls()), CurrentCameraDatabase()};
     o.quality = prefs.JPEGQuality();
     o.keepImageData = prefs.KeepImageData();
     o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -67,13 +69,13 @@ BatchOptions batchOptions()
 void saveData(frmMain* w)
 {
     const std::vector<std::string> files = chooseFiles(w, "Extract Image Data From Files");
-    if (!files.empty()) runWithHost(w, [&](JobHost& h) { saveImageData(h, files); });
+    if (!files.empty()) runWithHost(w, [&](JobHost& h) { saveImageData(h, files, fileTimes()); });
 }
 
 void mergeData(frmMain* w)
 {
     const std::vector<std::string> files = chooseFiles(w, "Merge Image Data Into Files");
-    if (!files.empty()) runWithHost(w, [&](JobHost& h) { mergeImageData(h, files); });
+    if (!files.empty()) runWithHost(w, [&](JobHost& h) { mergeImageData(h, files, fileTimes()); });
 }
 
 void batch(frmMain* w, bool script)

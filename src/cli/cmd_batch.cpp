@@ -6,7 +6,7 @@
 #include "batch/cBatchProcessor.h"
 #include "common/ProgramDir.h"
 #include "metadata/CameraDatabase.h"
-#include "metadata/InfoOptions.h"
+#include "settings/OptionsFromSettings.h"
 #include "settings/ControlState.h"
 #include "settings/cPrefs.h"
 
@@ -33,7 +33,7 @@ int runBatchCommand(const std::vector<std::string>& args)
     BatchOptions options;
     options.outputDirectory = out ? cli().absolute(*out) : prefs.BatchOutputDirectory();
     options.outputMask = mask ? *mask : prefs.BatchOutputFilemask();
-    options.maskOptions = {MaskFormatsFromControls(cli().controls()), InfoOptionsFromPrefs(),
+    options.maskOptions = {MaskFormatsFromControls(cli().controls()), InfoOptionsFromPrefs(prefs, cli().controls()),
                            CurrentCameraDatabase()};
     options.quality = prefs.JPEGQuality();
     options.keepImageData = prefs.KeepImageData();

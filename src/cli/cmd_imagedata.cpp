@@ -3,10 +3,13 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "fileops/ImageDataFiles.h"
+#include "settings/ControlState.h"
 
 #include <cstdio>
 
 namespace {
+
+FileTimes fileTimes() { return cli().controls().mnuKeepFileDate ? FileTimes::Keep : FileTimes::New; }
 
 int finish(const ImageDataRunResult& r, bool listingFailed)
 {
@@ -22,7 +25,7 @@ int runSaveData(const std::vector<std::string>& args)
     CliArgs a(args);
     std::vector<std::string> files;
     if (!a.files(files)) return a.usageError();
-    return finish(saveImageData(cli().host(), files), a.listingFailed());
+    return finish(saveImageData(cli().host(), files, fileTimes()), a.listingFailed());
 }
 
 int runMergeData(const std::vector<std::string>& args)
@@ -30,7 +33,7 @@ int runMergeData(const std::vector<std::string>& args)
     CliArgs a(args);
     std::vector<std::string> files;
     if (!a.files(files)) return a.usageError();
-    return finish(mergeImageData(cli().host(), files), a.listingFailed());
+    return finish(mergeImageData(cli().host(), files, fileTimes()), a.listingFailed());
 }
 
 CliRegistrar regSave{{"save-data", "save-data FILE...       copy each photo's EXIF/APP12 block to [FILENAME]Data.bin",

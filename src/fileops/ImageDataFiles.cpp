@@ -39,7 +39,7 @@ std::string mergeSummary(size_t merged, size_t failed)
 
 } // namespace
 
-ImageDataRunResult saveImageData(JobHost& host, const std::vector<std::string>& files)
+ImageDataRunResult saveImageData(JobHost& host, const std::vector<std::string>& files, FileTimes times)
 {
     ImageDataRunResult r;
     cJPG jpg;
@@ -56,7 +56,7 @@ ImageDataRunResult saveImageData(JobHost& host, const std::vector<std::string>& 
             continue;
         }
         UserMessage msg;
-        if (!WriteStringToFile(jpg.ImageDataBlock(), dataFile, &msg)) {
+        if (!WriteStringToFile(jpg.ImageDataBlock(), dataFile, times, &msg)) {
             host.showMessage(msg, MsgIcon::Exclamation);
             r.failed.emplace_back(file, "");
             continue;
@@ -68,11 +68,12 @@ ImageDataRunResult saveImageData(JobHost& host, const std::vector<std::string>& 
     return r;
 }
 
-ImageDataRunResult mergeImageData(JobHost& host, const std::vector<std::string>& files)
+ImageDataRunResult mergeImageData(JobHost& host, const std::vector<std::string>& files, FileTimes times)
 {
     ImageDataRunResult r;
     cJPG jpg;
     jpg.setMessageHost(host);
+    jpg.setKeepFileDate(times == FileTimes::Keep);
     jpg.setCommentBlocks({std::string()});   // only what the side files hold goes in
     for (const std::string& file : files) {
         jpg.setFileName(file);

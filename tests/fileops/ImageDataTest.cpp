@@ -104,14 +104,14 @@ TEST(ImageDataFiles, SaveAsksBeforeReplacingASideFile)
     writeFile(dir.file("aData.bin"), "the only copy");
     ScriptedJobHost host;
     host.answers = {MsgAnswer::No};
-    ImageDataRunResult r = saveImageData(host, {dir.file("a.jpg"), dir.file("b.jpg")});
+    ImageDataRunResult r = saveImageData(host, {dir.file("a.jpg"), dir.file("b.jpg")}, FileTimes::New);
     EXPECT_EQ(readFile(dir.file("aData.bin")), "the only copy");
     EXPECT_TRUE(r.done.empty());
     EXPECT_EQ(r.failed.size(), 2u);
     EXPECT_EQ(host.boxes.back().text, "Could not find any EXIF or APP12 image data");
 
     host.answers = {MsgAnswer::Yes};
-    r = saveImageData(host, {dir.file("a.jpg"), dir.file("b.jpg")});
+    r = saveImageData(host, {dir.file("a.jpg"), dir.file("b.jpg")}, FileTimes::New);
     EXPECT_EQ(readFile(dir.file("aData.bin")), kExifBlock);
     EXPECT_EQ(r.done, std::vector<std::string>{dir.file("aData.bin")});
     EXPECT_EQ(host.boxes.back().text.rfind("Glimmet has saved the (EXIF or APP12) image data from 1 files in the "
@@ -135,7 +135,7 @@ TEST(ImageDataFiles, MergeRefusesWhatWouldCorruptThePhoto)
         writeFile(dir.file("p.jpg"), photo);
         writeFile(dir.file("pData.bin"), side);
         ScriptedJobHost host;
-        const ImageDataRunResult r = mergeImageData(host, {dir.file("p.jpg")});
+        const ImageDataRunResult r = mergeImageData(host, {dir.file("p.jpg")}, FileTimes::Keep);
         EXPECT_EQ(readFile(dir.file("p.jpg")), photo);
         EXPECT_TRUE(r.done.empty());
         ASSERT_EQ(host.boxes.size(), 2u);
@@ -147,7 +147,7 @@ TEST(ImageDataFiles, MergeRefusesWhatWouldCorruptThePhoto)
     writeFile(dir.file("pData.bin"), kExifBlock);
     writeFile(dir.file("q.jpg"), photo);
     ScriptedJobHost host;
-    const ImageDataRunResult r = mergeImageData(host, {dir.file("p.jpg"), dir.file("q.jpg")});
+    const ImageDataRunResult r = mergeImageData(host, {dir.file("p.jpg"), dir.file("q.jpg")}, FileTimes::Keep);
     EXPECT_EQ(r.failed.size(), 2u);
     EXPECT_EQ(host.boxes[0].text, dir.file("p.jpg") + " already contains data.  Cannot insert any more!");
 }
