@@ -97,7 +97,7 @@ const QSet<QString> kWorkingItems = {
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
     "mnuUploadFTP", "mnuAddRemoveTools",
-    "mnuJPGQuality", "mnuResample", "mnuBrightness",
+    "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
