@@ -12,6 +12,8 @@
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
 #include "app/MainWebPage.h"
+#include "fileops/ui/RenameActions.h"
+#include "fileops/ui/TransferActions.h"
 #include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -238,6 +240,8 @@ void frmMain::bindHandlers()
     bindToolsMenu(this);
     bindWebPageMenu(this);
     bindBatchMenu(this);
+    bindRenameActions(*this);
+    bindTransferActions(*this);
 }
 
 void frmMain::subRefreshCaption()

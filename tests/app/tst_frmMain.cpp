@@ -35,6 +35,7 @@ const QList<MenuText>& expectedMenus()
           "Apply Internal Time Stamp>Apply Internal Time Stamp to Multiple Directories...|", "-",
           "&Rename>Rename &Current Image|Ctrl+R", "&Rename>Rename &Multiple Files...|Ctrl+M",
           "&Rename>Rename Files in Multiple &Directories...|Ctrl+D", "-",
+          "&Rename>&Undo Last Rename|", "-",
           "Save image data from files...|", "Merge image data into files...|", "-",
           "E&xit|Ctrl+X"}},
         {"&Edit",
@@ -99,10 +100,13 @@ const QSet<QString> kWorkingItems = {
     "mnuUploadFTP", "mnuAddRemoveTools",
     "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
     "mnuSaveImageData", "mnuMergeImageData", "mnuBatchRemoveBadPixels", "mnuProcessBatchScriptFile",
+    "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
     "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
+    "cmdRenameCurrent", "cmdRenameDir", "cmdRenameBatch", "cmdRenamePreview", "cmdCreateMask",
+    "cmdSelectSource", "cmdSelectDestination", "cmdTransferGo",
 };
 
 } // namespace
