@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -68,6 +69,8 @@ TEST_F(BatchProcessor, EveryCommandDoesWhatTheImageObjectDoes)
         {"Contrast:150,b", [](cJPG& j) { return j.Contrast(1.5f, 0); }, 85},
         {"Gamma:80,a", [](cJPG& j) { return j.gamma(0.8f, -1); }, 85},
         {"MakeGray:", [](cJPG& j) { return j.MakeGrey(); }, 85},
+        // Unknown keywords and lines with the wrong piece count do nothing.
+        {"Sharpen:1\nmakegray:\nBrightness:10\nMakeGray:", [](cJPG& j) { return j.MakeGrey(); }, 85},
         {"ColorAdjust:5,-10,20", [](cJPG& j) { return j.ColorAdjust(5, -10, 20); }, 85},
         {"HSV:30,10,-5", [](cJPG& j) { return j.changeHSV(30, 10, -5); }, 85},
         {"SmartSaturate:120", [](cJPG& j) { return j.SmartSaturate(1.2f); }, 85},
@@ -188,6 +191,9 @@ TEST_F(BatchProcessor, TwoWorkersGiveWhatOneGives)
     EXPECT_EQ(written[0].size(), 5u);
     EXPECT_EQ(written[0], written[1]);
     EXPECT_EQ(boxes[0], boxes[1]);
+    EXPECT_NE(std::find(boxes[0].begin(), boxes[0].end(),
+                        "Confirm|File exists.  Overwrite " + out_.file("p5_Processed.jpg") + "?"),
+              boxes[0].end());
     EXPECT_EQ(bytes[0], bytes[1]);
     EXPECT_EQ(readFile(out_.file("p5_Processed.jpg")), "old");
 }
