@@ -11,6 +11,7 @@
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
 #include "fileops/ui/RenameActions.h"
 #include "fileops/ui/TransferActions.h"
@@ -240,6 +241,7 @@ void frmMain::bindHandlers()
     bindToolsMenu(this);
     bindWebPageMenu(this);
     bindBatchMenu(this);
+    bindThumbnailMenu(this);
     bindRenameActions(*this);
     bindTransferActions(*this);
 }
