@@ -1,5 +1,7 @@
 #include "editor/ui/EditorDialogs.h"
 
+#include "editor/ui/frmHistogram.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <map>
@@ -39,6 +41,7 @@ bool openEditorDialog(EditorDialog which, const EditorDialogContext& context)
 void installEditorDialogs()
 {
     // One line per dialog module, e.g. registerAdjustmentDialogs();
+    registerLevelsWindow();
 }
 
 void unloadEditorDialogs()
