@@ -55,6 +55,11 @@ public:
     // block and first comment taken by ExtractImageDataBlock go in right after the
     // start-of-image marker, so a failed write leaves the original with all its segments.
     bool Save(bool keepImageData = false);
+    // The picture encoded at Quality() into `jpeg`, nothing written; a failure shows the
+    // message Save would.
+    bool Encode(std::string& jpeg);
+    // Save's message (exclamation icon) for a failed encoding (-1) or write (errno).
+    static UserMessage SaveFailedMessage(int errorNumber, const std::string& errorText);
     int32_t Version(int& majorVersion, int& minorVersion, int& build) const;
 
     // ---- properties --------------------------------------------------------------------
@@ -140,6 +145,7 @@ private:
     // `jpeg` with the extracted data block and first comment right after its first marker.
     std::string withImageDataBlock(std::string jpeg) const;
     void message(const std::string& text, const std::string& title = {}, MsgIcon icon = MsgIcon::None);
+    void saveFailed(int errorNumber, const std::string& errorText);
     bool createImageBuffer(int lWidth, int lHeight);
     bool readImage(int mode);
     bool readParameters(const std::string& bytesSource);

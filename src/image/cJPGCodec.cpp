@@ -265,6 +265,32 @@ bool cJPG::LoadThumbnail()
     return ok;
 }
 
+bool cJPG::Encode(std::string& jpeg)
+{
+    if (pic_->empty()) {
+        message("It appears that there is nothing to save!");
+        return false;
+    }
+    jpegcodec::Codec encoder(jpegcodec::Codec::Kind::Compress);
+    if (encoder.valid() && encoder.encode(pic_->DIBSectionBitsPtr(), pic_->Width(),
+                                          pic_->BytesPerScanLine(), pic_->Height(), Quality_, jpeg))
+        return true;
+    saveFailed(-1, encoder.errorText());
+    return false;
+}
+
+UserMessage cJPG::SaveFailedMessage(int errorNumber, const std::string& errorText)
+{
+    return {{}, "Error: " + std::to_string(errorNumber) + "\r\n" + errorText + "\r\n" +
+                    "Sorry!  Failed to save to JPG"};
+}
+
+void cJPG::saveFailed(int errorNumber, const std::string& errorText)
+{
+    const UserMessage m = SaveFailedMessage(errorNumber, errorText);
+    message(m.text, m.title, MsgIcon::Exclamation);
+}
+
 bool cJPG::Save(bool keepImageData)
 {
     if (pic_->empty()) {
@@ -275,28 +301,15 @@ bool cJPG::Save(bool keepImageData)
     if (!InitJPGPropsStruct()) return false;
 
     std::string jpeg;
-    std::string errorText;
-    int errorNumber = 0;
-    {
-        jpegcodec::Codec encoder(jpegcodec::Codec::Kind::Compress);
-        if (!encoder.valid() ||
-            !encoder.encode(pic_->DIBSectionBitsPtr(), pic_->Width(), pic_->BytesPerScanLine(),
-                            pic_->Height(), Quality_, jpeg)) {
-            errorNumber = -1;
-            errorText = encoder.errorText();
-        }
+    if (!Encode(jpeg)) {
+        FreeJPGPropsStruct();
+        return false;
     }
     // The new file, kept segments included, replaces the old one only once it is complete,
     // so a failed save leaves the photo as it was.
-    if (errorNumber == 0) {
-        if (keepImageData) jpeg = withImageDataBlock(std::move(jpeg));
-        errorNumber = AtomicWriteFile(FileName_, AsBytes(jpeg));
-        if (errorNumber != 0) errorText = std::strerror(errorNumber);
-    }
-    if (errorNumber != 0) {
-        message("Error: " + std::to_string(errorNumber) + "\r\n" + errorText + "\r\n" +
-                "Sorry!  Failed to save to JPG",
-                {}, MsgIcon::Exclamation);
+    if (keepImageData) jpeg = withImageDataBlock(std::move(jpeg));
+    if (const int errorNumber = AtomicWriteFile(FileName_, AsBytes(jpeg))) {
+        saveFailed(errorNumber, std::strerror(errorNumber));
         FreeJPGPropsStruct();
         return false;
     }
