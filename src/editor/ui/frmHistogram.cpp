@@ -1,5 +1,6 @@
 #include "editor/ui/frmHistogram.h"
 
+#include "editor/ui/EditorDialogBase.h"
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
 
@@ -9,7 +10,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -267,19 +267,12 @@ void frmHistogram::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void frmHistogram::showMessage(const UserMessage& m)
-{
-    if (sink_) sink_(m);
-    else QMessageBox::warning(this, QString::fromStdString(m.title), QString::fromStdString(m.text));
-}
+void frmHistogram::showMessage(const UserMessage& m) { showDialogMessage(this, m); }
 
 void registerLevelsWindow()
 {
     setEditorDialog(EditorDialog::Levels, [](const EditorDialogContext& ctx) {
-        frmHistogram* w = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* h = qobject_cast<frmHistogram*>(t); h && h->objectName() == "frmHistogram") w = h;
-        if (!w) w = new frmHistogram(ctx.parent);
+        frmHistogram* w = findOrCreateTopLevel<frmHistogram>("frmHistogram", ctx.parent);
         w->start(ctx);
         w->show();
         w->raise();

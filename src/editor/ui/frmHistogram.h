@@ -5,7 +5,6 @@
 
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <span>
 
 class QCheckBox;
@@ -47,9 +46,6 @@ public:
     void cmdLevel_Click();
     void txtClipAmount_LostFocus();
 
-    // Where refusals and failures go; by default a message box.
-    void setMessageSink(std::function<void(const UserMessage&)> sink) { sink_ = std::move(sink); }
-
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -77,7 +73,6 @@ private:
     QLabel* lblSliderPos_ = nullptr;
     std::array<QLabel*, 2> imgLevel_{};
     QCheckBox* chkAlwaysOnTop_ = nullptr;
-    std::function<void(const UserMessage&)> sink_;
 };
 
 // Registers the window as the dialog of the editor's "Show Levels..." and the main window's

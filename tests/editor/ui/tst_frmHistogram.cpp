@@ -8,6 +8,7 @@
 #include "app/frmMain.h"
 #include "common/JobHost.h"
 #include "editor/Levels.h"
+#include "editor/ui/EditorDialogBase.h"
 #include "editor/ui/frmHistogram.h"
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
@@ -58,6 +59,7 @@ struct Levels {
     int repaints = 0;
     QStringList messages;
     frmHistogram w;
+    ~Levels() { setDialogMessageHook({}); }
     Levels()
     {
         jpg.setFileName(samplePath().toStdString());
@@ -66,7 +68,7 @@ struct Levels {
         ctx.image = &jpg;
         ctx.repaint = [this] { ++repaints; };
         w.start(ctx);
-        w.setMessageSink([this](const UserMessage& m) { messages << QString::fromStdString(m.title + "|" + m.text); });
+        setDialogMessageHook([this](const UserMessage& m) { messages << QString::fromStdString(m.title + "|" + m.text); });
         w.show();
         w.computeAndShow();
     }
