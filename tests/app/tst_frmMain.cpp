@@ -97,7 +97,7 @@ const QSet<QString> kWorkingItems = {
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
     "mnuUploadFTP", "mnuAddRemoveTools",
-    "mnuJPGQuality", "mnuResample", "mnuBrightness",
+    "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
     "mnuHistogram", "mnuNoiseReport",
 };
 const QSet<QString> kWorkingButtons = {

@@ -1,6 +1,7 @@
 #include "editor/ui/frmHistogram.h"
 
 #include "editor/ui/EditorDialogBase.h"
+#include "editor/ui/frmFilter.h"
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
 
@@ -236,12 +237,10 @@ void frmHistogram::cmdLevel_Click()
         showMessage(stretch.refusal);
         return;
     }
+    // The filter window, when open, shows the kernel that is applied.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "frmFilter" && w->isVisible()) {
-            const QList<int> kernel(stretch.stretch.kernel.begin(), stretch.stretch.kernel.end());
-            QMetaObject::invokeMethod(w, "populateConvolveMatrix", Q_ARG(QList<int>, kernel),
-                                      Q_ARG(float, stretch.stretch.divisor));
-        }
+        if (auto* filter = qobject_cast<frmFilter*>(w); filter && filter->isVisible())
+            filter->populateConvolveMatrix(stretch.stretch.kernel, stretch.stretch.divisor);
     if (!ctx_.image) return;
     QApplication::processEvents();
     UserMessage failure;

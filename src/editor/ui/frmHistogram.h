@@ -16,10 +16,7 @@ class QPushButton;
 // channels or one colour, two draggable markers (black point left, white point right) with
 // the share of the bars below each, and "Adjust Levels", which stretches the values between
 // the markers over the whole range. Stays open beside the editor or the main window.
-//
-// If the filter window ("frmFilter") is visible when the levels are adjusted, the kernel
-// applied is shown in it through its invokable populateConvolveMatrix(QList<int> kernel,
-// float divisor) (ten values: the 3 x 3 kernel row by row, then the shift).
+// When the filter window is open, "Adjust Levels" shows the kernel it applies there.
 class frmHistogram : public QWidget {
     Q_OBJECT
 public:

@@ -377,6 +377,34 @@ private slots:
         frmOptions::currentChoosers().jpegQuality(nullptr);
         QCOMPARE(Prefs().JPEGQuality(), 55);
     }
+
+    // With GLIMMET_SCREENSHOT_DIR set: a picture of each dialog as it opens, the filter too.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("GLIMMET_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("GLIMMET_SCREENSHOT_DIR not set");
+        Window w;
+        load(w.jpg);
+        const auto shoot = [&](QWidget* d, const char* file) {
+            QVERIFY(d);
+            d->show();
+            QTest::qWait(50);
+            QVERIFY(d->grab().save(dir + "/" + file));
+        };
+        Prefs().setActiveChannel(2);
+        shoot(open<frmBrightness>(EditorDialog::BrightnessContrastGamma, w, "frmBrightness"), "dialog-brightness.png");
+        shoot(open<frmHSV>(EditorDialog::HueSaturationValue, w, "frmHSV"), "dialog-hsv.png");
+        shoot(open<frmSmartSaturate>(EditorDialog::SmartSaturate, w, "frmSmartSaturate"), "dialog-smart-saturate.png");
+        shoot(open<frmColorAdjust>(EditorDialog::ColorAdjust, w, "frmColorAdjust"), "dialog-color-adjust.png");
+        Prefs().setResampleWidth(800);
+        Prefs().setResampleHeight(600);
+        shoot(open<frmResample>(EditorDialog::Resample, w, "frmResample"), "dialog-resample.png");
+        shoot(open<QWidget>(EditorDialog::Filter, w, "frmFilter"), "dialog-filter.png");
+        frmChannel channel;
+        shoot(&channel, "dialog-channel.png");
+        frmJPEGQuality quality;
+        shoot(&quality, "dialog-jpeg-quality.png");
+    }
 };
 
 GLIMMET_QTEST_MAIN(tst_AdjustmentDialogs)

@@ -9,6 +9,7 @@
 #include "common/JobHost.h"
 #include "editor/Levels.h"
 #include "editor/ui/EditorDialogBase.h"
+#include "editor/ui/frmFilter.h"
 #include "editor/ui/frmHistogram.h"
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
@@ -151,7 +152,12 @@ private slots:
         const LevelsStretch s = levelsStretch(40, 180).stretch;
         const auto expected = l.jpg.Picture().Convolve(s.kernel, s.divisor, s.shift, -1);
         QVERIFY(expected);
+        frmFilter filter;   // an open filter window shows the kernel applied
+        filter.show();
         l.w.findChild<QPushButton*>("cmdLevel")->click();
+        QCOMPARE(filter.box(4)->text(), QString("255"));
+        QCOMPARE(filter.box(9)->text(), QString::number(s.shift));
+        QCOMPARE(filter.box(0)->text(), QString("0"));
         QCOMPARE(l.messages.size(), 1);
         QCOMPARE(pixels(l.jpg.Picture()), pixels(*expected));
         QCOMPARE(l.repaints, 1);
