@@ -2,7 +2,7 @@
 // 12-megapixel photo (4000 x 3000) shown at natural size in a 1280 x 800 editor window, with
 // the offscreen platform. Between two presses the editor's Undo puts the photo back (not
 // timed). Wall clock and the process's CPU time are both reported.
-#include "common/JobHost.h"
+#include "common/ConsoleJobHost.h"
 #include "editor/ui/EditorCanvas.h"
 #include "editor/ui/EditorDialogs.h"
 #include "editor/ui/frmBrightness.h"
@@ -28,21 +28,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
-
-struct QuietHost : JobHost {
-    void setProcessCaption(const std::string&) override {}
-    void setStatus(const std::string&) override {}
-    void showProcess() override {}
-    void hideProcess() override {}
-    void doEvents() override {}
-    std::string stopFlag() const override { return "False"; }
-    void setStopFlag(const std::string&) override {}
-    MsgAnswer messageBox(const std::string&, const std::string&, MsgButtons, MsgIcon) override { return MsgAnswer::No; }
-    std::string confirm(const std::string&) override { return "N"; }
-};
 
 const std::string& photo()
 {
@@ -69,7 +58,9 @@ const std::string& photo()
 // The editor holding the photo, shown.
 struct Editor {
     cJPG jpg;
-    QuietHost host;
+    std::istringstream in;
+    std::ostringstream out;
+    ConsoleJobHost host{in, out, ConsoleJobHost::Answers::AlwaysNo};
     std::unique_ptr<frmEditor> w;
     Editor()
     {
@@ -199,8 +190,32 @@ void BM_OkToPainted(benchmark::State& state)
     unloadEditorDialogs();
 }
 
+// The image object's operation alone (new picture, library call, undo copy), without the
+// dialog or the paint: what the table above spends outside the window.
+void BM_OperationOnly(benchmark::State& state)
+{
+    static const std::pair<const char*, std::function<bool(cJPG&)>> ops[] = {
+        {"BrightenAdditive 40", [](cJPG& j) { return j.BrightenAdditive(40, -1); }},
+        {"ColorAdjust 10 -20 30", [](cJPG& j) { return j.ColorAdjust(10, -20, 30); }},
+        {"changeHSV 30 -20 10", [](cJPG& j) { return j.changeHSV(30, -20, 10); }},
+        {"SmartSaturate 1.3", [](cJPG& j) { return j.SmartSaturate(1.3f); }},
+    };
+    const auto& op = ops[size_t(state.range(0))];
+    state.SetLabel(op.first);
+    cJPG jpg;
+    jpg.setFileName(photo());
+    jpg.Load(cJPG::kReadWhole);
+    for (auto _ : state) {
+        if (!op.second(jpg)) state.SkipWithError("the operation failed");
+        state.PauseTiming();
+        jpg.Undo();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_OperationOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(8);
 BENCHMARK(BM_OkToPainted)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(8);
 
 int main(int argc, char** argv)
