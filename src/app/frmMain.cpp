@@ -10,7 +10,10 @@
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
+#include "fileops/ui/RenameActions.h"
+#include "fileops/ui/TransferActions.h"
 #include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -236,6 +239,9 @@ void frmMain::bindHandlers()
     bindFtpUpload(this);
     bindToolsMenu(this);
     bindWebPageMenu(this);
+    bindThumbnailMenu(this);
+    bindRenameActions(*this);
+    bindTransferActions(*this);
 }
 
 void frmMain::subRefreshCaption()

@@ -35,6 +35,7 @@ const QList<MenuText>& expectedMenus()
           "Apply Internal Time Stamp>Apply Internal Time Stamp to Multiple Directories...|", "-",
           "&Rename>Rename &Current Image|Ctrl+R", "&Rename>Rename &Multiple Files...|Ctrl+M",
           "&Rename>Rename Files in Multiple &Directories...|Ctrl+D", "-",
+          "&Rename>&Undo Last Rename|", "-",
           "Save image data from files...|", "Merge image data into files...|", "-",
           "E&xit|Ctrl+X"}},
         {"&Edit",
@@ -96,12 +97,16 @@ const QSet<QString> kWorkingItems = {
     "mnuFullScreen",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
-    "mnuUploadFTP", "mnuAddRemoveTools",
-    "mnuJPGQuality", "mnuResample", "mnuBrightness",
+    "mnuUploadFTP", "mnuAddRemoveTools", "mnuThumb", "mnuBatch",
+    "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
+    "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
     "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
+    "cmdCreateWebPage",
+    "cmdRenameCurrent", "cmdRenameDir", "cmdRenameBatch", "cmdRenamePreview", "cmdCreateMask",
+    "cmdSelectSource", "cmdSelectDestination", "cmdTransferGo",
 };
 
 } // namespace
@@ -209,6 +214,23 @@ private slots:
         QVERIFY(flash->isChecked());
         QCOMPARE(name->text(), QString("holiday.htm"));
         QVERIFY(w.findChild<QRadioButton*>("optMonthFormat_2")->isChecked());
+    }
+
+    // Extracting alone needs no size or quality; pixels and percent exclude each other.
+    void thumbnailFrameEnablesWhatTheMethodUses()
+    {
+        frmMain w;
+        auto enabled = [&](const char* name) { return w.findChild<QWidget*>(name)->isEnabled(); };
+        w.findChild<QRadioButton*>("optThumbResizeMethod_0")->click();
+        w.findChild<QRadioButton*>("optThumbMethod_2")->click();
+        QVERIFY(enabled("txtThumbWidthConstraint") && enabled("hsbThumbQuality"));
+        QVERIFY(!enabled("txtThumbResizePercent"));
+        w.findChild<QRadioButton*>("optThumbResizeMethod_1")->click();
+        QVERIFY(enabled("txtThumbResizePercent") && !enabled("txtThumbHeightConstraint"));
+        w.findChild<QRadioButton*>("optThumbMethod_0")->click();
+        for (const char* name : {"txtThumbResizePercent", "txtThumbWidthConstraint",
+                                 "optThumbResizeMethod_0", "hsbThumbQuality"})
+            QVERIFY2(!enabled(name), name);
     }
 
     void aboutNamesTheVersions()

@@ -3,6 +3,7 @@
 #include "editor/ui/EditorDialogBase.h"
 #include "editor/ui/frmBrightness.h"
 #include "editor/ui/frmColorAdjust.h"
+#include "editor/ui/frmFilter.h"
 #include "editor/ui/frmHSV.h"
 #include "editor/ui/frmJPEGQuality.h"
 #include "editor/ui/frmResample.h"
@@ -40,6 +41,7 @@ void registerAdjustmentDialogs()
     setEditorDialog(EditorDialog::HueSaturationValue, modeless<frmHSV>("frmHSV"));
     setEditorDialog(EditorDialog::SmartSaturate, modeless<frmSmartSaturate>("frmSmartSaturate"));
     setEditorDialog(EditorDialog::Resample, modeless<frmResample>("frmResample"));
+    setEditorDialog(EditorDialog::Filter, modeless<frmFilter>("frmFilter"));
     setEditorDialog(EditorDialog::ColorChannel, [](const EditorDialogContext& ctx) { chooseColorChannel(ctx.parent); });
     setEditorDialog(EditorDialog::JPGQuality, [](const EditorDialogContext& ctx) { askJpegQuality(ctx.parent); });
     frmOptions::Choosers choosers = frmOptions::currentChoosers();
