@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -37,14 +38,23 @@ inline const std::vector<std::string>& sampleJpegs()
 
 // Starts args[0] (looked up on PATH) with args and waits for it. Returns its exit status,
 // -1 when it could not be started, -2 when it did not end normally. `usage` (optional)
-// receives the child's resource usage, for CPU-time comparisons.
-inline int spawnAndWait(std::vector<std::string> args, rusage* usage = nullptr)
+// receives the child's resource usage (its waited-for children included), for CPU-time
+// comparisons. `quiet` sends the child's output and messages to /dev/null.
+inline int spawnAndWait(std::vector<std::string> args, rusage* usage = nullptr, bool quiet = false)
 {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);

@@ -83,6 +83,7 @@ void BM_ShowNext_LoadFast(benchmark::State& state)
     frmMain w;
     w.browser().setFolder(photoDir());
     w.setMessageSink([](const QString&, const QString&, QMessageBox::Icon) {});
+    w.browser().setFolder(photoDir());
     w.show();
     w.display().setBackgroundPreparation(prepare);
     QWidget* pic = w.findChild<QWidget*>("picDisplay");
@@ -114,9 +115,9 @@ void BM_ShowNext_Maximised(benchmark::State& state)
 {
     const bool prepare = state.range(0) != 0;
     Prefs().setLoadMethod(1);
-    QDir::setCurrent(QString::fromStdString(photoDir()));
     frmMain w;
     w.setMessageSink([](const QString&, const QString&, QMessageBox::Icon) {});
+    w.browser().setFolder(photoDir());
     w.setGeometry(0, 0, 1920, 1080);
     w.show();
     QCoreApplication::processEvents();

@@ -4,7 +4,6 @@
 #include "app/MainControls.h"
 
 #include "app/frmMain.h"
-#include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
 
 #include <QAbstractButton>
@@ -143,10 +142,12 @@ struct MenuCheck {
 const std::vector<MenuCheck>& menuChecks()
 {
     static const std::vector<MenuCheck> m = {
-        {"mnuKeepFileDate", [] { return KeepFileDate(); },
-         [](bool v) { setKeepFileDate(v); }},
+        {"mnuKeepFileDate", [] { return Controls().mnuKeepFileDate; },
+         [](bool v) { Controls().mnuKeepFileDate = v; }},
         {"mnuShowConfirmDialog", [] { return Controls().mnuShowConfirmDialog; },
          [](bool v) { Controls().mnuShowConfirmDialog = v; }},
+        {"mnuResetOrientation", [] { return Controls().mnuResetOrientation; },
+         [](bool v) { Controls().mnuResetOrientation = v; }},
         {"mnuShowConfirmHTMLRebuild", [] { return Controls().mnuShowConfirmHTMLRebuild; },
          [](bool v) { Controls().mnuShowConfirmHTMLRebuild = v; }},
     };

@@ -4,6 +4,7 @@
 #include "app/DisplayImage.h"
 #include "app/GuiJobHost.h"
 #include "app/MainActions.h"
+#include "app/MainNoiseReport.h"
 #include "app/frmMain.h"
 #include "common/FileFunctions.h"
 #include "common/ProgramDir.h"
@@ -13,7 +14,7 @@
 #include "image/ImageCommands.h"
 #include "image/PaintTarget.h"
 #include "image/cJPG.h"
-#include "settings/cPrefs.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -78,6 +79,7 @@ MainEditMenu::MainEditMenu(frmMain& main)
         edit->setEnabled(true);
     }
     installEditorDialogs();
+    installNoiseReport(main_.display(), [this]() -> JobHost& { return *host_; });
     bindDialogItems();
 }
 
@@ -190,7 +192,7 @@ bool MainEditMenu::save()
 {
     // A preview saved over its file would replace the photo by the preview.
     if (refuse(checkSaveOverOriginal(image()))) return false;
-    return saveImage(image(), *host_);
+    return saveImage(image(), SaveOptionsFromPrefs(Prefs(), Controls()), *host_);
 }
 
 bool MainEditMenu::saveAs()
@@ -205,7 +207,7 @@ bool MainEditMenu::saveAs()
             (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() == original.canonicalFilePath()))
             return !refuse(checkSaveOverOriginal(jpg));
     }
-    return !saveImageAs(jpg, chosen.toStdString(), *host_).empty();
+    return !saveImageAs(jpg, chosen.toStdString(), SaveOptionsFromPrefs(Prefs(), Controls()), *host_).empty();
 }
 
 void MainEditMenu::removeBadPixels()

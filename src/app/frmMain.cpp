@@ -7,12 +7,17 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainBatchMenu.h"
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
 #include "fileops/ui/CommentActions.h"
 #include "reports/ui/ReportActions.h"
+#include "fileops/ui/FileOpsActions.h"
+#include "fileops/ui/RenameActions.h"
+#include "fileops/ui/TransferActions.h"
 #include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -240,6 +245,11 @@ void frmMain::bindHandlers()
     bindFtpUpload(this);
     bindToolsMenu(this);
     bindWebPageMenu(this);
+    bindFileOpsActions(*this);
+    bindBatchMenu(this);
+    bindThumbnailMenu(this);
+    bindRenameActions(*this);
+    bindTransferActions(*this);
 }
 
 void frmMain::subRefreshCaption()

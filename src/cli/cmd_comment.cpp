@@ -3,7 +3,7 @@
 #include "cli/CliContext.h"
 
 #include "fileops/CommentJobs.h"
-#include "metadata/JpegSegments.h"
+#include "settings/ControlState.h"
 
 #include <cstdio>
 
@@ -32,10 +32,10 @@ int runComment(const std::vector<std::string>& args)
         return 2;
     }
 
-    cli().prefs();   // the saved "Keep file time/date" check mark
     const CommentMode mode = add ? CommentMode::Add : append ? CommentMode::Append : CommentMode::Remove;
-    const MultipleCommentResult r =
-        MultipleCommentAdd(cli().host(), files, mode, add ? *add : append ? *append : "", {KeepFileDate()});
+    const MultipleCommentResult r = MultipleCommentAdd(cli().host(), files, mode,
+                                                       add ? *add : append ? *append : "",
+                                                       {cli().controls().mnuKeepFileDate});
     for (size_t i = 0; i < r.failed.size(); ++i)
         cli().error(r.failed[i] + ": " + oneLine(r.reasons[i].text));
     if (!r.failed.empty()) status = 1;

@@ -8,6 +8,7 @@
 #include "metadata/CameraDatabase.h"
 #include "reports/ReportJobs.h"
 #include "settings/ControlState.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -34,8 +35,7 @@ int runReport(const std::vector<std::string>& args)
     ReportOptions o;
     o.textStyle = text || (!tab && cli().controls().optReportStyle == 1);
     o.columns = ReportColumnsFrom(cli().controls());
-    cli().prefs();
-    o.info = InfoOptionsFromPrefs();
+    o.info = InfoOptionsFromPrefs(cli().prefs(), cli().controls());
     o.cameras = CurrentCameraDatabase();
     o.versionText = ReportVersionText(GLIMMET_VERSION);
     o.generated = localNow();

@@ -157,7 +157,8 @@ std::string inProgramDirectory(std::string_view name)
 
 bool isValidFileName(std::string_view name)
 {
-    if (name.find_first_of("*?\"<>|") != std::string_view::npos)
+    static constexpr std::string_view kBad("*?\"<>|\0", 7);
+    if (name.find_first_of(kBad) != std::string_view::npos)
         return false;
     size_t colon = name.find(':', 2);
     return colon == std::string_view::npos;

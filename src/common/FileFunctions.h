@@ -33,7 +33,10 @@ bool isThumbnailName(std::string_view name);     // contains "Thumb.jp", any cas
 bool isOriginalImageName(std::string_view name); // not empty, no "Thumb.jp"/"Resized.jp" (exact case)
 bool isAbsolutePath(std::string_view path);      // starts with "/"
 std::string inProgramDirectory(std::string_view name);   // ProgramDir() + name unless it holds "/"
-// False for "*", "?", the double quote, "<", ">", "|", or a ":" from the third character on.
+// For a name the program makes up (from a date, a camera's text, a pattern), never for a
+// path the user picked: false for NUL, "*", "?", the double quote, "<", ">", "|", or a ":"
+// from the third character on, so the name also suits other systems' disks. Any existing
+// path opens, whatever bytes it holds.
 bool isValidFileName(std::string_view name);
 
 // True if the path exists (a folder counts). "*" and "?" in the last component match any

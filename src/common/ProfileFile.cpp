@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -32,17 +33,26 @@ ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
     }
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) loadError_ = errno ? errno : EIO;
-    loadedBytes_ = data.size();
+    load(data);
+}
 
+ProfileFile ProfileFile::FromText(std::string_view text) {
+    ProfileFile p;
+    p.load(text);
+    return p;
+}
+
+void ProfileFile::load(std::string_view data) {
+    loadedBytes_ = data.size();
     size_t firstLf = data.find('\n');
-    if (firstLf != std::string::npos)
+    if (firstLf != std::string_view::npos)
         eol_ = (firstLf > 0 && data[firstLf - 1] == '\r') ? "\r\n" : "\n";
     finalEol_ = data.empty() || data.back() == '\n';
     size_t start = 0;
     while (start < data.size()) {
         size_t lf = data.find('\n', start);
-        size_t end = lf == std::string::npos ? data.size() : lf;
-        std::string raw = data.substr(start, end - start);
+        size_t end = lf == std::string_view::npos ? data.size() : lf;
+        std::string raw(data.substr(start, end - start));
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         lines_.push_back(parse(std::move(raw)));
         start = end + 1;
@@ -99,7 +109,10 @@ std::optional<std::string> ProfileFile::get(const std::string& section,
                                             const std::string& key) const {
     size_t i = findKey(section, key);
     if (i == std::string::npos) return std::nullopt;
-    const Line& line = lines_[i];
+    return valueOf(lines_[i]);
+}
+
+std::string ProfileFile::valueOf(const Line& line) {
     std::string value =
         line.eq < line.raw.size() ? trim(line.raw.substr(line.eq + 1)) : std::string();
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -147,6 +160,25 @@ std::string ProfileFile::text() const {
     for (size_t i = 0; i < lines_.size(); ++i) {
         out += lines_[i].raw;
         if (i + 1 < lines_.size() || finalEol_) out += eol_;
+    }
+    return out;
+}
+
+std::vector<ProfileFile::Entry> ProfileFile::entries() const {
+    std::vector<Entry> out;
+    std::set<std::string> sectionsSeen{""};
+    std::set<std::string> keysSeen;
+    std::string section;
+    bool shadowed = false; // a repeated section: get() never looks inside it
+    for (const Line& line : lines_) {
+        if (line.kind == Line::Section) {
+            section = line.name;
+            shadowed = !sectionsSeen.insert(toLowerAscii(line.name)).second;
+            keysSeen.clear();
+        } else if (line.kind == Line::Key && !shadowed &&
+                   keysSeen.insert(toLowerAscii(line.name)).second) {
+            out.push_back({section, line.name, valueOf(line)});
+        }
     }
     return out;
 }

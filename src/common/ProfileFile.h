@@ -1,6 +1,8 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // Profile (.ini) files as the program has always read and written them: "[Section]" lines,
@@ -13,6 +15,8 @@ class ProfileFile {
 public:
     // Loads `path`; a missing or unreadable file is an empty profile (see loadError()).
     explicit ProfileFile(std::string path);
+    // A profile read from `text` (no file behind it; save() has nowhere to write).
+    static ProfileFile FromText(std::string_view text);
 
     const std::string& path() const { return path_; }
     int loadError() const { return loadError_; } // errno of the load, 0 if read
@@ -35,6 +39,14 @@ public:
 
     std::string text() const;
 
+    // Every value get() can answer with, in file order: the first key of each name in the
+    // first section of each name, names as written (trimmed), keys above the first section
+    // header under the section "".
+    struct Entry {
+        std::string section, key, value;
+    };
+    std::vector<Entry> entries() const;
+
 private:
     struct Line {
         std::string raw; // without its line end
@@ -42,7 +54,10 @@ private:
         std::string name; // section or key name, trimmed
         size_t eq = 0;    // position of "=" in raw (Key lines)
     };
+    ProfileFile() = default;
+    void load(std::string_view data);
     static Line parse(std::string raw);
+    static std::string valueOf(const Line& line);
     // [first, end) line range of the first section named `section`; first = its header,
     // or npos when absent. Lines before any header form the section "".
     std::pair<size_t, size_t> findSection(const std::string& section) const;

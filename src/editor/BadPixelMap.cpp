@@ -1,5 +1,6 @@
 #include "editor/BadPixelMap.h"
 
+#include "common/CheckedNumber.h"
 #include "common/JobHost.h"
 #include "common/TextFunctions.h"
 #include "common/VBError.h"
@@ -10,7 +11,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <optional>
 #include <sys/stat.h>
 
@@ -52,12 +52,9 @@ std::optional<int32_t> parseField(std::string_view text, bool& overflow)
     const auto [end, ec] = std::from_chars(t.data() + digitsStart, t.data() + t.size(), value,
                                            std::chars_format::fixed);
     if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    value = std::nearbyint(negative ? -value : value);
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-        overflow = true;
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(value);
+    const std::optional<int32_t> whole = roundedWhole<int32_t>(negative ? -value : value);
+    overflow = !whole;
+    return whole;
 }
 
 std::string blockText(const PixelBlock& b)
@@ -100,22 +97,28 @@ std::optional<std::string> readMapFile(const std::string& path, VBError& error)
 
 PixelMapResult parsePixelMapFile(const std::string& path)
 {
-    PixelMapResult result;
     VBError readError;
     const std::optional<std::string> text = readMapFile(path, readError);
     if (!text) {
+        PixelMapResult result;
         result.error = readingError(path, readError.number, readError.description);
         return result;
     }
+    return parsePixelMapText(*text, path);
+}
+
+PixelMapResult parsePixelMapText(std::string_view text, const std::string& path)
+{
+    PixelMapResult result;
     std::vector<std::string> fields;
     size_t start = 0;
     int lineNo = 0;
-    while (start < text->size()) {
-        size_t end = text->find('\n', start);
-        if (end == std::string::npos) end = text->size();
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
         ++lineNo;
         // Maps written on any system read alike: CR LF ends lose their CR here.
-        const std::string line = trimLineEnds(std::string_view(*text).substr(start, end - start));
+        const std::string line = trimLineEnds(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line[0] == '#' || line.find('|') == std::string::npos) continue;
         if (splitText(line, '|', fields) != 5) continue;

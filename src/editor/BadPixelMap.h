@@ -3,6 +3,7 @@
 #include "image/cDIBSection.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class cJPG;
@@ -31,6 +32,8 @@ struct PixelMapResult {
 // more than kMaxPixelMapEntries entries, and with "Could not find any valid lines" when
 // the file holds no entry at all.
 PixelMapResult parsePixelMapFile(const std::string& path);
+// The same over the map's text; `path` is only named in the messages.
+PixelMapResult parsePixelMapText(std::string_view text, const std::string& path);
 
 // The message for the first entry whose block does not lie inside a width x height
 // picture (0 <= left <= right < width, 0 <= top <= bottom < height) or whose distance is

@@ -45,7 +45,7 @@ UserMessage unusable(const LoadedFile& f)
 bool write(JobHost& host, const std::string& content, const std::string& path, bool quiet,
            const CommentOptions& options, UserMessage& error)
 {
-    if (WriteFileContent(content, path, options.keepFileDate, &error)) return true;
+    if (WriteStringToFile(content, path, options.keepFileDate ? FileTimes::Keep : FileTimes::New, &error)) return true;
     if (!quiet) host.showMessage(error, MsgIcon::Critical);
     return false;
 }

@@ -62,6 +62,11 @@ bool Codec::readHeader(std::span<const uint8_t> jpeg, Header& out)
     if (tjDecompressHeader3(static_cast<tjhandle>(handle_), jpeg.data(),
                             static_cast<unsigned long>(jpeg.size()), &w, &h, &ss, &cs) != 0)
         return false;
+    // The codec accepts a stream of tables alone (no frame) and reports a 0 x 0 picture.
+    if (w <= 0 || h <= 0) {
+        ownError_ = "no picture in the file (tables only)";
+        return false;
+    }
     out = Header{w, h, ss, cs};
     return true;
 }

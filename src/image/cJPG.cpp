@@ -1,6 +1,7 @@
 // cJPG: properties, painting, the operations with their one-step undo, and resetting.
 #include "image/cJPG.h"
 
+#include "common/CheckedNumber.h"
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "common/cTraceLog.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // Halves go to the even neighbour, as every integer conversion of the program does.
-int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundEven(double v) { return roundedWhole<int>(v).value_or(0); }
 
 } // namespace
 
@@ -34,10 +35,8 @@ void cJPG::setMessageHost(JobHost& host)
 
 void cJPG::setFileName(const std::string& v)
 {
-    if (!isValidFileName(v)) {
-        FileName_.clear();
-        return;
-    }
+    // A path the user chose is taken as it is: Linux allows every byte but "/" and NUL in a
+    // name, and a folder called "a:b" holds photos like any other.
     FileName_ = v;
     if (v.find('/') != std::string::npos) FileTitle_ = fileNamePart(v);
     else LongName_ = v;

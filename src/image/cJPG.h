@@ -46,12 +46,23 @@ public:
     bool FreeJPGPropsStruct();
     void FreeImage() { FreeJPGPropsStruct(); }
     bool PopulateData();
-    int16_t CalculateOpenJPGSize(int sWidth, int sHeight);
+    // The reduced read mode for a picture of sWidth x sHeight: half or quarter scale, never
+    // smaller than asked; with allowEighth also one eighth, the cheapest decoding of all,
+    // for jobs that want no more than small pictures (thumbnails).
+    int16_t CalculateOpenJPGSize(int sWidth, int sHeight, bool allowEighth = false);
     int16_t SuggestSize(int sWidth, int sHeight);
     bool Load(int size);
-    bool LoadSized(int sWidth, int sHeight);
+    bool LoadSized(int sWidth, int sHeight, bool allowEighth = false);
     bool LoadThumbnail();
-    bool Save();
+    // Encodes the picture and replaces the file with it in one write. With keepImageData the
+    // block and first comment taken by ExtractImageDataBlock go in right after the
+    // start-of-image marker, so a failed write leaves the original with all its segments.
+    bool Save(bool keepImageData = false);
+    // The picture encoded at Quality() into `jpeg`, nothing written; a failure shows the
+    // message Save would.
+    bool Encode(std::string& jpeg);
+    // Save's message (exclamation icon) for a failed encoding (-1) or write (errno).
+    static UserMessage SaveFailedMessage(int errorNumber, const std::string& errorText);
     int32_t Version(int& majorVersion, int& minorVersion, int& build) const;
 
     // ---- properties --------------------------------------------------------------------
@@ -65,6 +76,9 @@ public:
     int CurrentHeight() const { return CurrentHeight_; }
     void setCurrentWidth(int v) { CurrentWidth_ = v; }
     void setCurrentHeight(int v) { CurrentHeight_ = v; }
+    // Whether rewriting the file in place (inserting a data block) keeps its times.
+    bool KeepFileDate() const { return KeepFileDate_; }
+    void setKeepFileDate(bool v) { KeepFileDate_ = v; }
     int16_t Quality() const { return Quality_; }
     void setQuality(int v) { Quality_ = static_cast<int16_t>(v <= 0 ? 1 : v > 100 ? 100 : v); }
     long hwnd() const { return hwnd_; }
@@ -134,7 +148,10 @@ public:
     bool InsertImageDataBlock();
 
 private:
+    // `jpeg` with the extracted data block and first comment right after its first marker.
+    std::string withImageDataBlock(std::string jpeg) const;
     void message(const std::string& text, const std::string& title = {}, MsgIcon icon = MsgIcon::None);
+    void saveFailed(int errorNumber, const std::string& errorText);
     bool createImageBuffer(int lWidth, int lHeight);
     bool readImage(int mode);
     bool readParameters(const std::string& bytesSource);
@@ -163,6 +180,7 @@ private:
     int CurrentWidth_ = 0;
     int CurrentHeight_ = 0;
     int16_t Quality_ = 90;
+    bool KeepFileDate_ = true;
     long hwnd_ = 0;
     int stretchMode_ = 3;
     bool StretchToFit_ = false;

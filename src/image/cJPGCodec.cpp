@@ -120,12 +120,13 @@ int64_t cJPG::FileSize()
     return FileSize_;
 }
 
-int16_t cJPG::CalculateOpenJPGSize(int sWidth, int sHeight)
+int16_t cJPG::CalculateOpenJPGSize(int sWidth, int sHeight, bool allowEighth)
 {
     const int w = Width(), h = Height();
     if (w <= 0 || h <= 0) return kReadWhole;
     const float a = static_cast<float>(static_cast<double>(sWidth) / w);
     const float b = static_cast<float>(static_cast<double>(sHeight) / h);
+    if (allowEighth && a <= 0.125f && b <= 0.125f) return kReadEighth;
     if (a <= 0.25f && b <= 0.25f) return kReadQuarter;
     if (a <= 0.5f && b <= 0.5f) return kReadHalf;
     return kReadWhole;
@@ -229,13 +230,13 @@ bool cJPG::Load(int size)
     return true;
 }
 
-bool cJPG::LoadSized(int sWidth, int sHeight)
+bool cJPG::LoadSized(int sWidth, int sHeight, bool allowEighth)
 {
     if (!beginLoad()) {
         endLoad();
         return false;
     }
-    const int16_t mode = CalculateOpenJPGSize(sWidth, sHeight);
+    const int16_t mode = CalculateOpenJPGSize(sWidth, sHeight, allowEighth);
     const bool decoded = decodeSource(mode);
     endLoad();
     if (!decoded) return false;
@@ -265,7 +266,33 @@ bool cJPG::LoadThumbnail()
     return ok;
 }
 
-bool cJPG::Save()
+bool cJPG::Encode(std::string& jpeg)
+{
+    if (pic_->empty()) {
+        message("It appears that there is nothing to save!");
+        return false;
+    }
+    jpegcodec::Codec encoder(jpegcodec::Codec::Kind::Compress);
+    if (encoder.valid() && encoder.encode(pic_->DIBSectionBitsPtr(), pic_->Width(),
+                                          pic_->BytesPerScanLine(), pic_->Height(), Quality_, jpeg))
+        return true;
+    saveFailed(-1, encoder.errorText());
+    return false;
+}
+
+UserMessage cJPG::SaveFailedMessage(int errorNumber, const std::string& errorText)
+{
+    return {{}, "Error: " + std::to_string(errorNumber) + "\r\n" + errorText + "\r\n" +
+                    "Sorry!  Failed to save to JPG"};
+}
+
+void cJPG::saveFailed(int errorNumber, const std::string& errorText)
+{
+    const UserMessage m = SaveFailedMessage(errorNumber, errorText);
+    message(m.text, m.title, MsgIcon::Exclamation);
+}
+
+bool cJPG::Save(bool keepImageData)
 {
     if (pic_->empty()) {
         message("It appears that there is nothing to save!");
@@ -275,27 +302,15 @@ bool cJPG::Save()
     if (!InitJPGPropsStruct()) return false;
 
     std::string jpeg;
-    std::string errorText;
-    int errorNumber = 0;
-    {
-        jpegcodec::Codec encoder(jpegcodec::Codec::Kind::Compress);
-        if (!encoder.valid() ||
-            !encoder.encode(pic_->DIBSectionBitsPtr(), pic_->Width(), pic_->BytesPerScanLine(),
-                            pic_->Height(), Quality_, jpeg)) {
-            errorNumber = -1;
-            errorText = encoder.errorText();
-        }
+    if (!Encode(jpeg)) {
+        FreeJPGPropsStruct();
+        return false;
     }
-    // The new file replaces the old one only once it is complete, so a failed save leaves
-    // the photo as it was.
-    if (errorNumber == 0) {
-        errorNumber = AtomicWriteFile(FileName_, AsBytes(jpeg));
-        if (errorNumber != 0) errorText = std::strerror(errorNumber);
-    }
-    if (errorNumber != 0) {
-        message("Error: " + std::to_string(errorNumber) + "\r\n" + errorText + "\r\n" +
-                "Sorry!  Failed to save to JPG",
-                {}, MsgIcon::Exclamation);
+    // The new file, kept segments included, replaces the old one only once it is complete,
+    // so a failed save leaves the photo as it was.
+    if (keepImageData) jpeg = withImageDataBlock(std::move(jpeg));
+    if (const int errorNumber = AtomicWriteFile(FileName_, AsBytes(jpeg))) {
+        saveFailed(errorNumber, std::strerror(errorNumber));
         FreeJPGPropsStruct();
         return false;
     }

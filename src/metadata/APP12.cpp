@@ -1,5 +1,6 @@
 #include "metadata/APP12.h"
 
+#include "common/CheckedNumber.h"
 #include "common/cTraceLog.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/PhotoCalc.h"
@@ -74,7 +75,7 @@ bool APP12CaptureMoment(const std::string& timeDate, const InfoOptions& options,
     double tz = (options.TimeZoneCorrection - 11) * 3600.0 / 86400.0;
     double dst = 3600.0 * (options.TimeZoneDST ? 1 : 0) / 86400.0;
     // Whole seconds throughout, so the day arithmetic cannot drift by a second.
-    auto seconds = static_cast<int64_t>(std::llround(v)) +
+    auto seconds = wholePart<int64_t>(std::round(v)).value_or(0) +
                    static_cast<int64_t>(options.TimeZoneCorrection - 11) * 3600 +
                    (options.TimeZoneDST ? 3600 : 0);
     CaptureMoment m = MomentFromUnixSeconds(seconds);

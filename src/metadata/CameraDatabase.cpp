@@ -29,30 +29,11 @@ std::string trimmed(const std::string& s)
 
 CameraDatabase CameraDatabase::FromText(const std::string& text)
 {
+    // The settings' profile reader decides what the text says; the map only makes the
+    // lookups GGInfo does for every file quick.
     CameraDatabase db;
-    std::map<std::string, std::string>* current = nullptr;
-    bool skipping = false;   // a repeated section: its keys are shadowed by the first one
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::string t = trimmed(line);
-        if (t.empty() || t[0] == ';') continue;
-        if (t[0] == '[') {
-            size_t close = t.find(']');
-            if (close == std::string::npos) continue;
-            std::string name = lowered(trimmed(t.substr(1, close - 1)));
-            skipping = db.sections_.count(name) != 0;
-            current = &db.sections_[name];
-            continue;
-        }
-        size_t eq = t.find('=');
-        if (!current || skipping || eq == std::string::npos) continue;
-        std::string key = lowered(trimmed(t.substr(0, eq)));
-        std::string value = trimmed(t.substr(eq + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        current->emplace(key, value);
-    }
+    for (ProfileFile::Entry& e : ProfileFile::FromText(text).entries())
+        db.sections_[lowered(e.section)].emplace(lowered(e.key), std::move(e.value));
     return db;
 }
 

@@ -8,9 +8,8 @@
 // and optionally "ISO" and "ISO<n>" keys; the section "unknown" serves every other model.
 class CameraDatabase {
 public:
-    // Parses a profile text: sections and keys compare without regard to letter case,
-    // blanks around keys and values are dropped, lines starting with ";" are comments,
-    // the first occurrence of a section or key wins.
+    // Reads a profile text exactly as ProfileFile reads Glimmet.ini (letter case, blanks,
+    // comments, quotes, a byte-order mark; the first section or key of a name wins).
     static CameraDatabase FromText(const std::string& text);
 
     // The value of key in section, or "" when either is missing.

@@ -1,5 +1,6 @@
 #include "metadata/EXIFReader.h"
 
+#include "common/CheckedNumber.h"
 #include "common/TextFunctions.h"
 #include "common/cTraceLog.h"
 #include "metadata/ByteCursor.h"
@@ -173,6 +174,7 @@ TagValues readValues(std::span<const uint8_t> b, const TagRow& row, size_t maxVa
 // The first position of what in b, or -1.
 int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
 {
+    if (b.size() < len) return -1;
     const void* at = ::memmem(b.data(), b.size(), what, len);
     return at ? static_cast<const uint8_t*>(at) - b.data() : -1;
 }
@@ -182,6 +184,7 @@ int64_t findBytes(std::span<const uint8_t> b, const char* what, size_t len)
 void findThumbnailMarkers(std::span<const uint8_t> b, int64_t& start, int64_t& end)
 {
     start = end = -1;
+    if (b.size() < 2) return;
     const uint8_t* base = b.data();
     const uint8_t* last = base + b.size();
     for (const uint8_t* p = base; p + 1 < last && (start < 0 || end < 0); ++p) {
@@ -405,36 +408,46 @@ bool EXIFDirectoryReader::ReadIFDHeaders(int64_t ifdStart, int ifdNumber, bool b
         log("About to ReadIFDHeaders...IFDStart=" + std::to_string(ifdStart) +
             ", IFDNumber=" + std::to_string(ifdNumber));
     auto& rows = d_.table_.rows;
+    if (rows.capacity() == 0) rows.reserve(128);   // a camera file's directories, all of them
     for (;;) {
         // A directory met a second time ends the chain: chains that loop back end here.
         if (!firstVisit(ifdStart)) return true;
         uint64_t count;
         if (!readUnsigned(b_, ifdStart, 2, big, count)) return false;
         const std::string name = d_.full() ? ifdNameFor(ifdNumber) : std::string();
-        rows.reserve(std::min<size_t>(rows.size() + count, kMaxRows));
         for (uint64_t k = 0; k < count; ++k) {
             if (rows.size() >= kMaxRows) return true;
             const int64_t e = ifdStart + 2 + 12 * static_cast<int64_t>(k);
-            uint64_t tag, type, n;
-            if (!readUnsigned(b_, e, 2, big, tag) || !readUnsigned(b_, e + 2, 2, big, type) ||
-                !readUnsigned(b_, e + 4, 4, big, n))
+            uint64_t tag, type, n, field = 0;
+            bool fieldRead = false;
+            if (rangeInside(b_, e, 12)) {   // the whole entry is there: no check per field
+                const uint8_t* q = b_.data() + e;
+                tag = numberAt(q, 2, big);
+                type = numberAt(q + 2, 2, big);
+                n = numberAt(q + 4, 4, big);
+                field = numberAt(q + 8, 4, big);
+                fieldRead = true;
+            } else if (!readUnsigned(b_, e, 2, big, tag) || !readUnsigned(b_, e + 2, 2, big, type) ||
+                       !readUnsigned(b_, e + 4, 4, big, n)) {
                 return false;
-            TagRow r;
+            }
+            TagRow& r = rows.emplace_back();
             r.tag = static_cast<uint32_t>(tag);
             r.type = static_cast<uint32_t>(type);
             r.count = static_cast<uint32_t>(n);
             r.dataPos = e + 8;
             if (ValueNeedsOffset(r.type, r.count)) {
-                uint64_t off;
-                if (!readUnsigned(b_, e + 8, 4, big, off)) return false;
-                r.dataPos = d_.tiffStart_ + static_cast<int64_t>(off);
+                if (!fieldRead && !readUnsigned(b_, e + 8, 4, big, field)) {
+                    rows.pop_back();
+                    return false;
+                }
+                r.dataPos = d_.tiffStart_ + static_cast<int64_t>(field);
             }
-            r.ifdName = name;
+            if (!name.empty()) r.ifdName = name;
             r.ifdNumber = ifdNumber;
             r.entryNumber = static_cast<int>(k) + 1;
             r.entryPos = e;
             r.bigEndian = big;
-            rows.push_back(std::move(r));
         }
         uint64_t next;
         if (!readUnsigned(b_, ifdStart + 2 + 12 * static_cast<int64_t>(count), 4, big, next))
@@ -581,10 +594,11 @@ void EXIFDirectoryReader::buildDump()
             for (size_t k = 1; k <= kDumpValueLimit && !values[k].empty(); ++k, ++written) {
                 out += ' ';
                 double v;
-                // Anything but a number (a "Read Error", a text-typed note) is shown as it
-                // is rather than failing the whole table.
-                if (numberFromText(values[k], v) && v == static_cast<long long>(v))
-                    out += formatHex(static_cast<int64_t>(v), "00");
+                std::optional<int64_t> whole;
+                // Anything but a whole number (a "Read Error", a text-typed note, a real
+                // too big for any integer) is shown as it is rather than failing the table.
+                if (numberFromText(values[k], v) && (whole = exactWhole<int64_t>(v)))
+                    out += formatHex(*whole, "00");
                 else
                     out += values[k];
             }
@@ -592,9 +606,11 @@ void EXIFDirectoryReader::buildDump()
         } else if (userComment) {
             for (const std::string& e : values.items) {
                 double v;
-                if (!numberFromText(e, v)) out += e;
-                else if (v >= 0 && v < 255 && v == static_cast<int>(v))
-                    out += static_cast<char>(static_cast<int>(v));
+                if (!numberFromText(e, v)) {
+                    out += e;
+                } else if (std::optional<uint8_t> c = exactWhole<uint8_t>(v); c && *c < 255) {
+                    out += static_cast<char>(*c);
+                }
             }
         } else {
             out += values[1];

@@ -1,5 +1,6 @@
 #include "metadata/MakerNotes.h"
 
+#include "common/CheckedNumber.h"
 #include "metadata/ByteCursor.h"
 #include "metadata/EXIFNumbers.h"
 #include "metadata/EXIFReader.h"
@@ -156,7 +157,9 @@ bool intValue(const TagValues& values, size_t k, long long& out)
 {
     double d;
     if (!numberFromText(values[k], d)) return false;
-    out = static_cast<long long>(d);
+    std::optional<long long> whole = wholePart<long long>(d);
+    if (!whole) return false;
+    out = *whole;
     return true;
 }
 

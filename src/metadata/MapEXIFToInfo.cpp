@@ -1,5 +1,6 @@
 #include "metadata/GGInfo.h"
 
+#include "common/CheckedNumber.h"
 #include "common/TextFunctions.h"
 #include "common/cTraceLog.h"
 #include "metadata/APP12.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 void ApplyFocalLength(ImageInfo& info, double f, double k, const FocalReference& ref,
@@ -57,33 +59,18 @@ bool isOneOf(const std::string& model, std::initializer_list<const char*> names)
 // Whole-number value of an entry's text, or nothing when it is not a number at all.
 bool wholeValue(const std::string& v, long& out)
 {
-    double d = NumericValue(v);
-    if (!std::isfinite(d) || std::fabs(d) > 2147483647.0) return false;
-    out = static_cast<long>(RoundEven(d));
+    std::optional<int32_t> r = roundedWhole<int32_t>(NumericValue(v));
+    if (!r) return false;
+    out = *r;
     return true;
 }
 
 int32_t roundedInt(double v)
 {
-    double r = RoundEven(v);
-    return std::fabs(r) <= 2147483647.0 ? static_cast<int32_t>(r) : 0;
+    return roundedWhole<int32_t>(v).value_or(0);
 }
 
 bool isNikonE99x(const std::string& model) { return isOneOf(model, {"E995", "E990", "E880"}); }
-
-void captureFromEXIF(ImageInfo& info, const std::string& value, const InfoOptions& options)
-{
-    std::string v = value.substr(0, value.find('\0'));
-    size_t space = v.find(' ');
-    std::string datePart = v.substr(0, space);
-    std::string timePart = space == std::string::npos ? "" : v.substr(space + 1);
-    for (size_t i = 0; i + 1 < datePart.size(); ++i)
-        if (datePart[i] == ':') datePart[i] = '/';
-    auto date = ParseSlashDate(datePart);
-    if (!date) return;   // "0000:00:00 00:00:00" and other non-dates leave the fields alone
-    info.captureDate = CaptureDateText(*date);
-    if (auto t = ParseClockTime(timePart)) info.captureTime = CaptureTimeText(*t, options.Time24Hour);
-}
 
 } // namespace
 
@@ -231,12 +218,18 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
 
     // A scanned or re-dated picture holds both dates, in either order; the picture was taken
     // at the original one, and a digitized date only stands in when that is missing or bad.
+    // Rows of one tag: a later one overrides an earlier one.
+    std::optional<CaptureMoment> date, time;
     for (uint32_t tag : {36868u, 36867u})
         for (size_t i = 0; i < table.rows.size(); ++i)
             if (table.rows[i].tag == tag) {
                 exif.FirstValue(i + 1, value);
-                captureFromEXIF(info, value, options);
+                const EXIFStamp s = ReadEXIFStamp(value);
+                if (s.date) date = s.date;
+                if (s.time) time = s.time;
             }
+    if (date) info.captureDate = CaptureDateText(*date);
+    if (time) info.captureTime = CaptureTimeText(*time, options.Time24Hour);
 
     info.macro = "--";
     // What the entries left open, the maker note may say (all names in one pass).

@@ -2,8 +2,12 @@
 
 #include "common/Formats.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +23,21 @@ double NumericValue(const std::string& text)
 {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    // Most values are whole numbers of a few digits: those up to 15 digits are exact in a
+    // double, so adding them up gives what strtod gives, without its cost.
+    {
+        size_t k = i;
+        const bool negative = k < text.size() && text[k] == '-';
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+        const size_t first = k;
+        long long whole = 0;
+        while (k < text.size() && k - first < 16 && text[k] >= '0' && text[k] <= '9')
+            whole = whole * 10 + (text[k++] - '0');
+        const bool ends = k == text.size() || !(text[k] == '.' || text[k] == 'e' || text[k] == 'E' ||
+                                                 (text[k] >= '0' && text[k] <= '9'));
+        if (k > first && k - first <= 15 && ends)
+            return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
     // Only the characters a number can start with are handed to strtod, so "inf", "nan"
     // or hexadecimal forms in metadata never become numbers.
     size_t j = i;
@@ -65,9 +84,15 @@ double RoundEven(double v)
 std::string NumberText(double v, int sigDigits)
 {
     if (v == 0.0 || !std::isfinite(v)) return "0";
+    // to_chars writes what printf's %.*g writes, without its cost; printf's point is the
+    // C library's locale's, so that one is put in.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", sigDigits, v);
-    return buf;
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, sigDigits);
+    std::string out(buf, res.ptr);
+    const char* point = std::localeconv()->decimal_point;
+    if (point && std::strcmp(point, ".") != 0)
+        if (size_t at = out.find('.'); at != std::string::npos) out.replace(at, 1, point);
+    return out;
 }
 
 std::string SignedNumberText(double v, int sigDigits)
@@ -78,7 +103,58 @@ std::string SignedNumberText(double v, int sigDigits)
 
 std::string FixedText(double v, int decimals)
 {
-    return formatNumber(v, decimals == 1 ? "##0.0" : decimals == 2 ? "0.00" : "0");
+    const char* pattern = decimals == 1 ? "##0.0" : decimals == 2 ? "0.00" : "0";
+    // The record writes several of these per file; the pattern engine's answer is built
+    // here directly, by its own rule: the 15 significant digits of |v|, rounded half away
+    // from zero at the last place shown. Magnitudes it is not written for go to it.
+    if (!std::isfinite(v) || (decimals != 0 && decimals != 1 && decimals != 2) ||
+        (v != 0 && (std::fabs(v) >= 1e20 || std::fabs(v) < 1e-20)))
+        return formatNumber(v, pattern);
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, 14);
+    char digits[16] = {};
+    int count = 0;
+    const char* p = sci;
+    for (; p < res.ptr && *p != 'e' && count < 16; ++p)
+        if (*p != '.') digits[count++] = *p;
+    int exponent = 0;
+    if (p < res.ptr && p + 1 < res.ptr && p[1] == '+') ++p;
+    if (p < res.ptr) std::from_chars(p + 1, res.ptr, exponent);
+    // Digit k counts from the first whole place (from the first fraction place when |v| < 1,
+    // with the zeros the exponent implies).
+    const int whole = std::max(exponent + 1, 0);
+    const int lead = std::max(-(exponent + 1), 0);
+    auto digitAt = [&](int k) {
+        const int d = k - lead;
+        return d >= 0 && d < count ? digits[d] : '0';
+    };
+    const int keep = whole + decimals;   // at most 22 places
+    char kept[32] = {};                  // a carry place, then the places kept
+    kept[0] = '0';
+    for (int k = 0; k < keep; ++k) kept[k + 1] = digitAt(k);
+    if (digitAt(keep) >= '5')
+        for (int k = keep; k >= 0; --k) {
+            if (kept[k] == '9') {
+                kept[k] = '0';
+            } else {
+                ++kept[k];
+                break;
+            }
+        }
+    int start = 0;
+    const int wholeDigits = whole + 1;   // with the carry place
+    while (start < wholeDigits && kept[start] == '0') ++start;
+    bool zero = start == wholeDigits;
+    for (int k = wholeDigits; k < keep + 1 && zero; ++k) zero = kept[k] == '0';
+    std::string out;
+    if (v < 0 && !zero) out += '-';
+    if (start == wholeDigits) out += '0';
+    else out.append(kept + start, kept + wholeDigits);
+    if (decimals > 0) {
+        out += numberSeparators().decimal;
+        out.append(kept + wholeDigits, kept + keep + 1);
+    }
+    return out;
 }
 
 std::string CalcExposureValue(const std::string& shutter, const std::string& aperture)

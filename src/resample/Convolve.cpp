@@ -206,6 +206,7 @@ extern "C" int32_t ConvolveDLL(const rsByte* src, rsByte* dst, const int32_t* ke
     // A zero divisor (the levels window with both markers on one value) has no meaningful
     // picture: report failure so the caller keeps the image as it was.
     if (n < 1 || n > 46340 || !(divisor != 0.0f) || divisor != divisor) return 0;
+    if (!kernel || !rs::validPictures(src, dst, stride, height)) return 0;
     if (n == 1 || unitaryConvolveMatrix(kernel, n)) {
         const int32_t centre = kernel[static_cast<int64_t>(n) * n / 2];
         const float gain = static_cast<float>(static_cast<double>(centre) / divisor);
@@ -217,6 +218,7 @@ extern "C" int32_t ConvolveDLL(const rsByte* src, rsByte* dst, const int32_t* ke
 
 extern "C" int32_t Sharpen(const rsByte* src, rsByte* dst, int32_t /*amount*/, int32_t stride,
                            int32_t height) {
+    if (!rs::validPictures(src, dst, stride, height)) return 0;
     const int64_t S = stride;
     const int64_t size = S * height;
     // The taps reach three rows and nine bytes away; smaller pictures would be read outside.

@@ -9,6 +9,7 @@ const size_t kTagLength = 27;
 } // namespace
 
 extern "C" char* version(char* buffer) {
+    if (!buffer) return nullptr;
     memcpy(buffer, kIdent + kTagLength, sizeof(kIdent) - kTagLength);
     return buffer;
 }

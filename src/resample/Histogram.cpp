@@ -5,6 +5,7 @@
 
 extern "C" int32_t histogram(const rsByte* src, int32_t* hist, int32_t stride, int32_t height,
                              int32_t normalise, int32_t clip) {
+    if (!rs::validPictures(src, hist, stride, height)) return 0;
     if (clip < 1 || clip > 128) clip = 0;
     const int64_t S = stride;
     // Pixels start at 0, 3, ... while p < stride - 3: a row without pad bytes never
@@ -41,6 +42,7 @@ extern "C" int32_t histogram(const rsByte* src, int32_t* hist, int32_t stride, i
 
 extern "C" int32_t AutoLevel(const rsByte* src, rsByte* dst, int32_t stride, int32_t height,
                              int32_t strength) {
+    if (!rs::validPictures(src, dst, stride, height)) return 0;
     int64_t threshold = static_cast<int64_t>(strength) * 10;
     if (threshold < 1) threshold = 10;
     if (threshold > 999) threshold = 1000;

@@ -5,20 +5,18 @@
 
 namespace {
 
-// Brightness of the dimmest record of the array being filled, carried from one insertion
-// to the next (and so one search at a time).
-int32_t g_dimmest = 0;
-
 inline int32_t brightness(const int32_t* rec) {
     return rec[2] + rec[3] + rec[4];
 }
 
+// `dimmest` is the brightness of the dimmest record of the array being filled; it belongs
+// to the one search, so searches on other threads do not disturb each other.
 int32_t insertIntoHotPixelArray(int32_t x, int32_t y, int32_t blue, int32_t green, int32_t red,
-                                int32_t* records, int32_t count) {
+                                int32_t* records, int32_t count, int32_t& dimmest) {
     const int32_t bright = blue + green + red;
     for (int32_t k = 0; k < count; ++k) {
         int32_t* rec = records + 5 * static_cast<int64_t>(k);
-        if (brightness(rec) == g_dimmest && brightness(rec) < bright) {
+        if (brightness(rec) == dimmest && brightness(rec) < bright) {
             rec[0] = x;
             rec[1] = y;
             rec[2] = blue;
@@ -27,10 +25,10 @@ int32_t insertIntoHotPixelArray(int32_t x, int32_t y, int32_t blue, int32_t gree
             break;
         }
     }
-    g_dimmest = 765;
+    dimmest = 765;
     for (int32_t k = 0; k < count; ++k) {
         const int32_t b = brightness(records + 5 * static_cast<int64_t>(k));
-        if (b < g_dimmest) g_dimmest = b;
+        if (b < dimmest) dimmest = b;
     }
     return 0;
 }
@@ -40,10 +38,13 @@ int32_t insertIntoHotPixelArray(int32_t x, int32_t y, int32_t blue, int32_t gree
 extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t stride,
                                  int32_t height, int32_t threshold, int32_t count) {
     if (count < 0) count = 0;
-    g_dimmest = 0;
+    if (!rs::validPicture(src, stride, height) || (count > 0 && !records) ||
+        count > INT32_MAX / 5)
+        return 0;
+    int32_t dimmest = 0;
     for (int32_t k = 0; k < count; ++k) {
         const int32_t b = brightness(records + 5 * static_cast<int64_t>(k));
-        if (k == 0 || b < g_dimmest) g_dimmest = b;
+        if (k == 0 || b < dimmest) dimmest = b;
     }
     const int64_t S = stride;
     int32_t found = 0;
@@ -56,7 +57,8 @@ extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t st
                                                    static_cast<double>(height * S));
                 const float yh = static_cast<float>((1.0 - f) * height);
                 const int32_t y = static_cast<int32_t>(yh + 0.01);
-                insertIntoHotPixelArray(static_cast<int32_t>(p / 3), y, b, g, red, records, count);
+                insertIntoHotPixelArray(static_cast<int32_t>(p / 3), y, b, g, red, records, count,
+                                        dimmest);
                 ++found;
             }
         }
@@ -67,6 +69,7 @@ extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t st
 extern "C" int32_t removeBadPixel(const rsByte* src, rsByte* dst, int32_t left, int32_t top,
                                   int32_t right, int32_t bottom, int32_t distance, int32_t stride,
                                   int32_t height) {
+    if (!rs::validPictures(src, dst, stride, height)) return 0;
     const int64_t S = stride, H = height, d = distance;
     const int64_t total = S * H;
     memcpy(dst, src, static_cast<size_t>(total));

@@ -111,6 +111,7 @@ inline float limit(float v, float lo, float hi) {
 
 extern "C" int32_t changeHSV(const rsByte* src, rsByte* dst, int32_t stride, int32_t height,
                              int32_t hueChange, int32_t saturationChange, int32_t valueChange) {
+    if (!rs::validPictures(src, dst, stride, height)) return 0;
     const int32_t dh = hueChange < -180 ? -180 : (hueChange > 180 ? 180 : hueChange);
     const float ds = limit(static_cast<float>(saturationChange / 100.0), -1.0f, 1.0f);
     const float dv = limit(static_cast<float>(valueChange / 100.0), -1.0f, 1.0f);
@@ -136,6 +137,7 @@ extern "C" int32_t changeHSV(const rsByte* src, rsByte* dst, int32_t stride, int
 
 extern "C" int32_t saturate(const rsByte* src, rsByte* dst, int32_t stride, int32_t height,
                             float saturation) {
+    if (!rs::validPictures(src, dst, stride, height)) return 0;
     // Channel order of the matrix: 0 red, 1 green, 2 blue.
     const float weight[3] = {0.3086f, 0.6094f, 0.0820f};
     static const int32_t kLimit = 1 << 28;

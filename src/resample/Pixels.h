@@ -30,6 +30,18 @@ inline int32_t truncSat(double v, int32_t limit) {
     return static_cast<int32_t>(v);
 }
 
+// What every routine checks before it touches memory: the buffer is there, a row holds at
+// least one pixel, there is at least one row, and the byte count fits the address space
+// (int32 sizes would otherwise turn into huge size_t values). Per call, never per pixel.
+inline bool validPicture(const void* buffer, int32_t stride, int32_t height) {
+    return buffer && stride >= 3 && height >= 1 &&
+           static_cast<uint64_t>(stride) * static_cast<uint64_t>(height) <= PTRDIFF_MAX;
+}
+
+inline bool validPictures(const void* src, const void* dst, int32_t stride, int32_t height) {
+    return dst && validPicture(src, stride, height);
+}
+
 inline size_t strideOf(int32_t width) {
     return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
 }

@@ -184,8 +184,11 @@ extern "C" int32_t ResampleDibDLL(const rsByte* src, rsByte* dst, int32_t srcWid
                                   int32_t srcHeight, int32_t dstWidth, int32_t dstHeight,
                                   int32_t method) {
     if (method < 0 || method > 2) return 0;
-    // Callers guarantee sizes of at least 1; anything else would index before the buffers.
-    if (srcWidth < 1 || srcHeight < 1 || dstWidth < 1 || dstHeight < 1) return 0;
+    if (srcWidth < 1 || dstWidth < 1 || srcWidth > INT32_MAX / 3 || dstWidth > INT32_MAX / 3)
+        return 0;
+    if (!rs::validPicture(src, static_cast<int32_t>(rs::strideOf(srcWidth)), srcHeight) ||
+        !rs::validPicture(dst, static_cast<int32_t>(rs::strideOf(dstWidth)), dstHeight))
+        return 0;
     const rs::Geometry g{src,
                          dst,
                          srcWidth,

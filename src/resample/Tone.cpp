@@ -97,6 +97,7 @@ using namespace rs;
 
 extern "C" int32_t Brighten(const rsByte* src, rsByte* dst, float gain, int32_t offset,
                             int32_t stride, int32_t height, int32_t channel) {
+    if (!validPictures(src, dst, stride, height)) return 0;
     uint8_t table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = trimTrunc(i * static_cast<double>(gain) + offset);
@@ -106,6 +107,7 @@ extern "C" int32_t Brighten(const rsByte* src, rsByte* dst, float gain, int32_t 
 
 extern "C" int32_t BrightenAdditive(const rsByte* src, rsByte* dst, int32_t amount, int32_t stride,
                                     int32_t height, int32_t channel) {
+    if (!validPictures(src, dst, stride, height)) return 0;
     // The table would be min(max(i + amount, 0), 255): a saturating add, which the compiler
     // vectorises when written out for the all-channels case.
     const int32_t a = amount < -256 ? -256 : (amount > 256 ? 256 : amount);
@@ -131,6 +133,7 @@ extern "C" int32_t BrightenAdditive(const rsByte* src, rsByte* dst, int32_t amou
 // once per possible byte value gives exactly the per-byte result at table speed.
 extern "C" int32_t Contrast(const rsByte* src, rsByte* dst, float factor, int32_t stride,
                             int32_t height, int32_t channel) {
+    if (!validPictures(src, dst, stride, height)) return 0;
     uint8_t table[256];
     for (int v = 0; v < 256; ++v)
         table[v] = trimTrunc((v - 128) * static_cast<double>(factor) + 128);
@@ -140,6 +143,7 @@ extern "C" int32_t Contrast(const rsByte* src, rsByte* dst, float factor, int32_
 
 extern "C" int32_t Gamma(const rsByte* src, rsByte* dst, float gamma, int32_t stride,
                          int32_t height, int32_t channel) {
+    if (!validPictures(src, dst, stride, height)) return 0;
     if (gamma == 0.0f) gamma = 1.0f;
     const double exponent = 1.0 / static_cast<double>(gamma);
     uint8_t table[256];
@@ -152,6 +156,7 @@ extern "C" int32_t Gamma(const rsByte* src, rsByte* dst, float gamma, int32_t st
 extern "C" int32_t ColorAdjust(const rsByte* src, rsByte* dst, int32_t blueShift,
                                int32_t greenShift, int32_t redShift, int32_t stride,
                                int32_t height) {
+    if (!validPictures(src, dst, stride, height)) return 0;
     uint8_t table[3][256];
     const int32_t shifts[3] = {blueShift, greenShift, redShift};
     for (int c = 0; c < 3; ++c)
@@ -183,6 +188,7 @@ inline uint32_t greyOf(const double* wb, const double* wg, const double* wr, con
 } // namespace
 
 extern "C" int32_t makeGrey(const rsByte* src, rsByte* dst, int32_t stride, int32_t height) {
+    if (!validPictures(src, dst, stride, height)) return 0;
     // The products are exact per byte value; summing them in the same order per pixel
     // keeps the result bit-identical to multiplying per pixel.
     double wb[256], wg[256], wr[256];
@@ -224,8 +230,13 @@ extern "C" int32_t makeGrey(const rsByte* src, rsByte* dst, int32_t stride, int3
 }
 
 extern "C" int32_t crop(const rsByte* src, rsByte* dst, int32_t left, int32_t firstRow,
-                        int32_t right, int32_t endRow, int32_t stride, int32_t /*height*/) {
+                        int32_t right, int32_t endRow, int32_t stride, int32_t height) {
+    if (!validPictures(src, dst, stride, height)) return 0;
     if (right <= left) return 1;
+    // The rectangle lies inside the picture: whole pixels of a row, rows that exist.
+    if (left < 0 || static_cast<int64_t>(right) * 3 > stride || firstRow < 0 ||
+        endRow > height)
+        return 0;
     const size_t rowLength = static_cast<size_t>(right - left) * 3;
     const size_t dstStride = (rowLength + 3) & ~static_cast<size_t>(3);
     uint8_t* out = dst;

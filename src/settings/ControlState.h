@@ -141,9 +141,10 @@ struct ControlState {
 
     // Menu check marks
     bool mnuShowConfirmDialog = true;
+    // After a lossless rotation or flip: EXIF orientation 1, the embedded thumbnail turned too.
+    bool mnuResetOrientation = true;
     bool mnuShowConfirmHTMLRebuild = true;
-    // mnuKeepFileDate's check mark is the program-wide KeepFileDate() flag itself
-    // (metadata/JpegSegments.h), so the two can never disagree.
+    bool mnuKeepFileDate = true;   // rewritten files keep their times (FileTimes::Keep)
 
     // "Transfer" tab
     std::string txtSource = "Source Undefined";

@@ -4,11 +4,13 @@
 #include "app/DisplayImage.h"
 #include "app/frmMain.h"
 #include "app/frmGeekInfo.h"
+#include "app/ImagePrefetcher.h"
+#include "common/FolderBrowser.h"
 #include "image/cJPG.h"
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
 #include "metadata/JpegBuilder.h"
-#include "settings/cPrefs.h"
+#include "settings/OptionsFromSettings.h"
 #include "support/QtTestHome.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 #include <fstream>
 
@@ -66,6 +69,10 @@ struct Window {
 
 QString samplesDir() { return QString(GLIMMET_SAMPLES_DIR); }
 
+// Every one of the 87 samples shows a picture today, the damaged ones too; a reader change
+// that makes one fail must lower this on purpose.
+constexpr int kSamplesThatShow = 87;
+
 QStringList samples()
 {
     QStringList out;
@@ -91,8 +98,9 @@ struct Expected {
 };
 Expected expectedFor(const QString& path)
 {
-    const ImageInfo info = GGInfo(path.toStdString());
-    const InfoPanelTexts p = ShowInfoPanelText(info, InfoOptionsFromPrefs());
+    const InfoOptions options = InfoOptionsFromPrefs(Prefs(), Controls());
+    const ImageInfo info = GGInfo(path.toStdString(), options);
+    const InfoPanelTexts p = ShowInfoPanelText(info, options);
     const CaptionTexts c = ShowCaptionInfoText(info);
     return {metadataText(p.left), metadataText(p.right), QString::fromStdString(c.caption),
             p.hasInfo, c.thumbnailMark};
@@ -129,19 +137,31 @@ private slots:
     // texts, the right marks and a painted picture; prepared and direct pictures are equal.
     void samplesShowTheCoreTexts()
     {
-        const QStringList files = samples();
-        QVERIFY2(files.size() > 10, qPrintable(samplesDir()));
+        QVERIFY2(samples().size() > 10, qPrintable(samplesDir()));
         Window direct, prepared;
-        prepared.display->folderBrowser().setFolder(samplesDir().toStdString());
-        QVERIFY(prepared.display->folderBrowser().ensureList());
+        FolderBrowser& browser = prepared.display->folderBrowser();
+        browser.setFolder(samplesDir().toStdString());
+        QVERIFY(browser.ensureList());
+        std::vector<std::string> listed;
+        for (size_t k = 0; k < browser.size(); ++k) listed.push_back(browser.path(k));
         direct.display->setBackgroundPreparation(false);
-        for (const QString& f : files) {
+        QSet<QString> preparedNow;   // what the worker finished since the last file was shown
+        QObject::connect(&prepared.display->prefetcher(), &ImagePrefetcher::prepared,
+                         [&](const QString& p) { preparedNow.insert(p); });
+        int shown = 0;
+        bool previousShown = false;
+        // In the folder's order, so each file is the neighbour the one before it prepared.
+        for (const std::string& path : listed) {
+            const QString f = QString::fromStdString(path);
             const Expected e = expectedFor(f);
             direct.display->subDisplayImage(f);
             prepared.display->prefetcher().waitIdle();
             QCoreApplication::processEvents();
-            const bool wasReady = prepared.display->prefetcher().readyCount() > 0;
+            const bool wasReady = preparedNow.contains(f);
+            QVERIFY2(wasReady || !previousShown, qPrintable(f + " was not prepared"));
+            preparedNow.clear();
             prepared.display->subDisplayImage(f);
+            previousShown = prepared.display->CurrentImageName() == f;
             for (Window* win : {&direct, &prepared}) {
                 QCOMPARE(win->lblJPGinfo->text(), e.left);
                 QCOMPARE(win->lblJPGinfo2->text(), e.right);
@@ -155,13 +175,15 @@ private slots:
                 QVERIFY2(hasPainted(win->shown()), qPrintable(f));
             }
             QCOMPARE(prepared.display->CurrentImageName(), direct.display->CurrentImageName());
-            if (direct.display->CurrentImageName() == f)
+            if (direct.display->CurrentImageName() == f) {
+                ++shown;
                 QVERIFY2(prepared.shown() == direct.shown(), qPrintable(f));
-            Q_UNUSED(wasReady);
+            }
             if (e.hasInfo && QFileInfo(f).fileName().startsWith("olympus-d320l"))
                 QVERIFY(e.left.contains("\nFOV (h,v): , \n"));
         }
         QCOMPARE(direct.messages.size(), prepared.messages.size());
+        QVERIFY2(shown >= kSamplesThatShow, qPrintable(QString::number(shown)));
     }
 
     // The three load methods.
@@ -203,8 +225,10 @@ private slots:
         QCOMPARE(win.txtComments->text(), QString("a note"));
         QVERIFY(win.imgRed->isVisibleTo(&win.w) && !win.imgGreen->isVisibleTo(&win.w));
         QVERIFY(win.w.windowTitle().endsWith("  No Thumb"));
-        QVERIFY(win.lblCommentFrame->toolTip().contains("FFE0") ||
-                !win.lblCommentFrame->toolTip().isEmpty());
+        // The segments before the frame header, each as its code byte, 1-based position and
+        // stored length: JFIF (APP0), the comment, the quantisation table.
+        QCOMPARE(win.lblCommentFrame->toolTip(),
+                 QString("JPEG Markers (Tag, Pos, Len):   E0: 3, 16    FE: 21, 8    DB: 31, 67    "));
 
         win.display->subDisplayImage(withThumb);
         QVERIFY(win.mnuAddToDatabase->isEnabled());
@@ -304,7 +328,7 @@ private slots:
         frmGeekInfo* geek = win.display->geekInfo();
         QVERIFY(geek && geek->isVisible());
         QCOMPARE(geek->reportType(), 1);
-        const ImageInfo info = GGInfo(first.toStdString());
+        const ImageInfo info = GGInfo(first.toStdString(), InfoOptionsFromPrefs(Prefs(), Controls()));
         QCOMPARE(geek->textBox()->toPlainText(), metadataText(info.app12Text + info.exifText));
         QCoreApplication::processEvents();
         QScrollBar* bar = geek->textBox()->verticalScrollBar();
@@ -312,7 +336,7 @@ private slots:
         const int pos = bar->value();
         win.display->subDisplayImage(second);
         QCoreApplication::processEvents();
-        const ImageInfo info2 = GGInfo(second.toStdString());
+        const ImageInfo info2 = GGInfo(second.toStdString(), InfoOptionsFromPrefs(Prefs(), Controls()));
         QCOMPARE(geek->textBox()->toPlainText(),
                  metadataText(info2.app12Text + "\r\n" + info2.exifText));
         QCOMPARE(bar->value(), std::min(pos, bar->maximum()));

@@ -45,6 +45,7 @@ const QList<MenuText>& expectedMenus()
           "Apply Internal Time Stamp>Apply Internal Time Stamp to Multiple Directories...|", "-",
           "&Rename>Rename &Current Image|Ctrl+R", "&Rename>Rename &Multiple Files...|Ctrl+M",
           "&Rename>Rename Files in Multiple &Directories...|Ctrl+D", "-",
+          "&Rename>&Undo Last Rename|", "-",
           "Save image data from files...|", "Merge image data into files...|", "-",
           "E&xit|Ctrl+X"}},
         {"&Edit",
@@ -79,6 +80,7 @@ const QList<MenuText>& expectedMenus()
          {"&Keep file time/date when transforming or adding comments|",
           "Modify &Custom Search Options...|",
           "Show confirmation dialog before &transforming image|",
+          "Set EXIF &orientation to normal and turn the thumbnail when transforming|",
           "Show confirmation dialog before rebuilding HTML page|", "More Options...|F9"}},
         {"&Settings",
          {"Save &Current Settings|", "&Restore Last Saved Settings|", "Restore &Default Settings|"}},
@@ -98,22 +100,32 @@ void flatten(QMenu* menu, const QString& prefix, QStringList& out)
 
 // What works today; each later piece of the program adds its items here.
 const QSet<QString> kWorkingItems = {
+    "mnuHistogram", "mnuNoiseReport",
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
-    "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
+    "mnuShowConfirmDialog", "mnuResetOrientation", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
     "mnuAddCommentCurrent", "mnuAddCommentMultiple", "mnuRemoveCommentCurrent",
     "mnuRemoveCommentMultiple", "mnuAppendCommentCurrent", "mnuAppendCommentMultiple",
     "mnuInfoReportFiles", "mnuInfoReportDirs", "mnuMergeInfoReports",
+    "mnuFixFileDate", "mnuFixFileDateMultiple", "mnuFixFileDateMultipleDir", "mnuRotate90",
+    "mnuRotate180", "mnuRotate270", "mnuFlipHorizontal", "mnuFlipVertical", "mnuTranspose",
+    "mnuTransverse", "mnuTrim", "mnuGrayscale",
     "mnuGoNext", "mnuGoPrevious", "mnuGoJumpNext", "mnuGoJumpPrevious", "mnuGoFirst", "mnuGoLast",
     "mnuFullScreen",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
-    "mnuUploadFTP", "mnuAddRemoveTools",
+    "mnuUploadFTP", "mnuAddRemoveTools", "mnuThumb", "mnuBatch",
+    "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
+    "mnuSaveImageData", "mnuMergeImageData", "mnuBatchRemoveBadPixels", "mnuProcessBatchScriptFile",
+    "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
     "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
+    "cmdCreateWebPage", "cmdFixDate", "cmd90", "cmd270",
+    "cmdRenameCurrent", "cmdRenameDir", "cmdRenameBatch", "cmdRenamePreview", "cmdCreateMask",
+    "cmdSelectSource", "cmdSelectDestination", "cmdTransferGo",
     "cmdAddComment", "cmdAppendComment", "cmdRemoveComment", "cmdMultipleCommentAdd",
     "cmdMultipleCommentAppend", "cmdMultipleCommentRemove", "cmdImageInfoReport",
     "cmdMultipleDirectoryImageInfo",
@@ -253,6 +265,23 @@ private slots:
         QVERIFY(flash->isChecked());
         QCOMPARE(name->text(), QString("holiday.htm"));
         QVERIFY(w.findChild<QRadioButton*>("optMonthFormat_2")->isChecked());
+    }
+
+    // Extracting alone needs no size or quality; pixels and percent exclude each other.
+    void thumbnailFrameEnablesWhatTheMethodUses()
+    {
+        frmMain w;
+        auto enabled = [&](const char* name) { return w.findChild<QWidget*>(name)->isEnabled(); };
+        w.findChild<QRadioButton*>("optThumbResizeMethod_0")->click();
+        w.findChild<QRadioButton*>("optThumbMethod_2")->click();
+        QVERIFY(enabled("txtThumbWidthConstraint") && enabled("hsbThumbQuality"));
+        QVERIFY(!enabled("txtThumbResizePercent"));
+        w.findChild<QRadioButton*>("optThumbResizeMethod_1")->click();
+        QVERIFY(enabled("txtThumbResizePercent") && !enabled("txtThumbHeightConstraint"));
+        w.findChild<QRadioButton*>("optThumbMethod_0")->click();
+        for (const char* name : {"txtThumbResizePercent", "txtThumbWidthConstraint",
+                                 "optThumbResizeMethod_0", "hsbThumbQuality"})
+            QVERIFY2(!enabled(name), name);
     }
 
     void aboutNamesTheVersions()

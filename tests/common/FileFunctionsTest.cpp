@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,10 +65,11 @@ TEST(PathHelpers, NameTests)
     EXPECT_TRUE(isAbsolutePath("/a"));
     EXPECT_FALSE(isAbsolutePath("a/b"));
     EXPECT_FALSE(isAbsolutePath(""));
-    EXPECT_TRUE(isValidFileName("/photos/2026/a.jpg"));   // a full path passes
+    EXPECT_TRUE(isValidFileName("2026-12-13 08.15.00.jpg"));
     EXPECT_TRUE(isValidFileName("C:x"));                  // a colon at position 2
     EXPECT_FALSE(isValidFileName("ab:c"));
-    for (const char* bad : {"a*", "a?", "a\"b", "a<b", "a>b", "a|b"})
+    for (std::string_view bad : std::initializer_list<std::string_view>{
+             "a*", "a?", "a\"b", "a<b", "a>b", "a|b", {"a\0b", 3}})
         EXPECT_FALSE(isValidFileName(bad)) << bad;
     EXPECT_EQ(inProgramDirectory("cameras.txt"), ProgramDir() + "cameras.txt");
     EXPECT_EQ(inProgramDirectory("/etc/cameras.txt"), "/etc/cameras.txt");
@@ -252,6 +254,8 @@ TEST(HourGlass, RestoresOnEveryExitAndNests)
         g.restore();
         g.restore();   // restoring twice is harmless
     }
+    // A guard on a background thread leaves the window's cursor alone.
+    std::thread([] { cHourGlass elsewhere; }).join();
     setWaitCursor(nullptr);
     EXPECT_EQ(cursor.calls, (std::vector<bool>{true, false, true, false}));
 }

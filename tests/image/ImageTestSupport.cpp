@@ -100,19 +100,24 @@ std::vector<uint8_t> testPattern(int width, int height, int channels)
     return px;
 }
 
-std::string makeJpeg(int width, int height, int pixelFormat, int subsamp, int flags, int quality)
+std::string encodeJpeg(int width, int height, const std::vector<uint8_t>& pixels, int pixelFormat, int subsamp,
+                       int flags, int quality)
 {
-    const int channels = tjPixelSize[pixelFormat];
-    const auto px = testPattern(width, height, channels);
     tjhandle tj = tjInitCompress();
     unsigned char* buf = nullptr;
     unsigned long size = 0;
-    const int rc = tjCompress2(tj, px.data(), width, 0, height, pixelFormat, &buf, &size, subsamp,
+    const int rc = tjCompress2(tj, pixels.data(), width, 0, height, pixelFormat, &buf, &size, subsamp,
                                quality, flags);
     std::string out = rc == 0 ? std::string(reinterpret_cast<char*>(buf), size) : std::string();
     tjFree(buf);
     tjDestroy(tj);
     return out;
+}
+
+std::string makeJpeg(int width, int height, int pixelFormat, int subsamp, int flags, int quality)
+{
+    return encodeJpeg(width, height, testPattern(width, height, tjPixelSize[pixelFormat]), pixelFormat, subsamp,
+                      flags, quality);
 }
 
 std::vector<uint8_t> pixelBytes(const cDIBSection& pic)

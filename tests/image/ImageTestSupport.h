@@ -27,6 +27,10 @@ bool djpegDecode(const std::string& jpegPath, int scale, Bgr& out, std::string& 
 // and subsamp are TJPF_* / TJSAMP_* values; flags e.g. TJFLAG_PROGRESSIVE.
 std::string makeJpeg(int width, int height, int pixelFormat, int subsamp, int flags, int quality = 90);
 
+// Encodes the given pixels (rows top-down, no padding, in pixelFormat's channel order).
+std::string encodeJpeg(int width, int height, const std::vector<uint8_t>& pixels, int pixelFormat, int subsamp,
+                       int flags, int quality);
+
 // A picture with smooth gradients and some edges, so every codec path has work to do.
 std::vector<uint8_t> testPattern(int width, int height, int channels);
 

@@ -225,8 +225,8 @@ TEST(cJPG, ShowPaintsScaledOrAtNaturalSize)
 TEST(cJPG, PropertySetters)
 {
     cJPG jpg;
-    jpg.setFileName("/photos/a*b.jpg");
-    EXPECT_EQ(jpg.FileName(), "");
+    jpg.setFileName("/photos/a*b.jpg");   // a name Linux allows is taken as it is
+    EXPECT_EQ(jpg.FileName(), "/photos/a*b.jpg");
     jpg.setFileName("/photos/IMG_1.JPG");
     EXPECT_EQ(jpg.FileTitle(), "IMG_1.JPG");
     jpg.setFileName("IMG_2.JPG");

@@ -1,5 +1,6 @@
 // The per-user cameras.txt: the shipped copy arrives on first use, updates keep the rest of
 // the file, and the next lookup sees them.
+#include "common/ProfileFile.h"
 #include "common/ProgramDir.h"
 #include "metadata/CameraDatabase.h"
 #include "support/TestSupport.h"
@@ -34,6 +35,36 @@ TEST(CameraDatabase, ShippedFileKnowsTheMakerNoteModelsAndUpdatesAreKept)
     EXPECT_NE(after.find("; Nikon"), std::string::npos);   // comments stay
     EXPECT_GT(after.size(), before.size());
     std::filesystem::remove(ProgramDir() + "cameras.txt");
+}
+
+TEST(CameraDatabase, ReadsTheTextAsTheSettingsFileIsRead)
+{
+    // One reader for both files: whatever Glimmet.ini's reader makes of a text, the camera
+    // database makes of it too.
+    const struct {
+        const char* what;
+        std::string text;
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"byte-order mark before the first section", "\xEF\xBB\xBF[E995]\r\nISO=100\r\n", "E995",
+         "ISO", "100"},
+        {"double quotes", "[E995]\nActual Focal Length = \"8\"\n", "e995", "actual focal length", "8"},
+        {"single quotes", "[E995]\nISO='100'\n", "E995", "ISO", "100"},
+        {"unmatched quote stays", "[E995]\nISO=\"100\n", "E995", "ISO", "\"100"},
+        {"a repeated section is shadowed", "[A]\nx=1\n[a]\nx=2\ny=3\n", "A", "y", ""},
+        {"the first key of a name wins", "[A]\nx=1\nX=2\n", "a", "x", "1"},
+        {"comment and blanks", "; [A]\n  [ A ]  \n ; x=0\n x = 1 \n", "A", "x", "1"},
+        {"header without its bracket", "[A\nx=1\n", "A", "x", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string settings =
+            ProfileFile::FromText(c.text).get(c.section, c.key).value_or("");
+        EXPECT_EQ(settings, c.value);
+        EXPECT_EQ(CameraDatabase::FromText(c.text).Get(c.section, c.key), settings);
+    }
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // The derived photographic values, the APP12 reader, the camera database lookups and the
 // information panel texts, against worked examples.
+#include "common/Formats.h"
 #include "metadata/APP12.h"
+#include "metadata/CaptureTime.h"
 #include "metadata/CameraDatabase.h"
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
 #include "metadata/PhotoCalc.h"
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -215,3 +219,46 @@ TEST(InfoPanel, Caption)
 }
 
 } // namespace
+
+// The record writes its numbers, dates and times without the pattern engine; the engine
+// stays the reference.
+TEST(InfoValues, DirectTextsMatchThePatternEngine)
+{
+    std::vector<double> values = {0,      -0.0,   0.05,   0.15,    0.25,   2.675,  -0.04,   -0.05,
+                                  999.95, 9.95,   99.995, 1e15 + 0.5, 123456789.125, 1e-20,
+                                  -1e-7,  0.0049, 0.005,  19.999999999999999, 6.02e19};
+    for (int k = -3000; k <= 3000; ++k) values.push_back(k * 0.005);
+    uint64_t seed = 42;
+    for (int k = 0; k < 3000; ++k) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        const double mantissa = double(seed >> 11) / double(1ull << 53);
+        values.push_back((seed & 1 ? -1 : 1) * mantissa * std::pow(10.0, int(seed >> 40) % 40 - 20));
+    }
+    for (const char* point : {".", ","}) {
+        overrideNumberSeparators(NumberSeparators{point, " "});
+        for (double v : values)
+            for (auto [decimals, pattern] : {std::pair{0, "0"}, {1, "##0.0"}, {2, "0.00"}})
+                ASSERT_EQ(FixedText(v, decimals), formatNumber(v, pattern)) << v << " " << pattern;
+    }
+    overrideNumberSeparators(std::nullopt);
+    for (double v : values)
+        for (int digits : {7, 15}) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+            ASSERT_EQ(NumberText(v, digits), v == 0 ? "0" : buf) << v;
+        }
+
+    for (int year : {100, 999, 2024, 9999})
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; day += 3) {
+                CaptureMoment m{year, month, day};
+                ASSERT_EQ(CaptureDateText(m), formatDateTime(m, "mmm d yyyy"));
+            }
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute = 0; minute < 60; minute += 7)
+            for (int second : {0, 9, 10, 59}) {
+                CaptureMoment m{2024, 1, 1, hour, minute, second};
+                ASSERT_EQ(CaptureTimeText(m, true), formatDateTime(m, "Hh:nn:ss"));
+                ASSERT_EQ(CaptureTimeText(m, false), formatDateTime(m, "h:nn:ss am/pm"));
+            }
+}

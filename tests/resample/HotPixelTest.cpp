@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 using namespace rstest;
 
@@ -53,6 +54,23 @@ TEST(ResampleHotPixels, KeepsTheBrightestAndCountsAll) {
     const auto bottom = search(p, 200, 5);
     EXPECT_EQ(bottom[0], (Record{1, 5, 1, 1, 250})) << "bottom row reports y = height";
     EXPECT_EQ(bottom[3], (Record{0, 0, 0, 0, 0}));
+}
+
+TEST(ResampleHotPixels, SearchesOnTwoThreadsDoNotDisturbEachOther) {
+    // Two dark frames with many hot pixels each, searched over and over at the same time:
+    // every search must give what it gives alone.
+    Pixels a(64, 48), b(64, 48);
+    a.randomise(1);
+    b.randomise(2);
+    const auto aloneA = search(a, 200, 16), aloneB = search(b, 180, 16);
+    bool sameA = true, sameB = true;
+    std::thread other([&] {
+        for (int i = 0; i < 200; ++i) sameB = sameB && search(b, 180, 16) == aloneB;
+    });
+    for (int i = 0; i < 200; ++i) sameA = sameA && search(a, 200, 16) == aloneA;
+    other.join();
+    EXPECT_TRUE(sameA);
+    EXPECT_TRUE(sameB);
 }
 
 TEST(ResampleHotPixels, RightmostColumnOfAnUnpaddedRowIsNeverExamined) {

@@ -1,7 +1,6 @@
 #include "common/ProfileFile.h"
 #include "common/ProgramDir.h"
 #include "common/cTraceLog.h"
-#include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
 #include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
@@ -118,6 +117,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInTheFileFormat)
         "BatchOutputFileMask=%O_Processed.jpg\r\nBatchScriptFile=" + home + "BatchScript.txt\r\n"
         "PixelMappingFile=" + home + "PixelMap.txt\r\nJPEGQuality=80\r\nhotPixelCount=20\r\n"
         "hotPixelThreshold=10\r\nalwaysOnTop=False\r\nConvertFocalLengths=True\r\nBeginnerWarnings=False\r\n"
+        "ResetOrientation=True\r\n"
         "[Transfer]\r\nTransferSource=Source Undefined\r\nTransferDestination=Destination Undefined\r\n"
         "TransferDateAsSubDir= 1\r\nTransferMode= 1\r\nOverwrite= 0\r\nAutoTransfer= 0\r\n"
         "Types To Transfer= 0\r\nMergeTextFiles=False\r\nDateFormat=mmm dd, yyyy\r\n"
@@ -182,7 +182,6 @@ TEST_F(SettingsFileTest, SaveChangeRestoreGivesBackTheSameSettings)
     Prefs().setpassword("s3cret word");
     const cPrefs prefs = Prefs();
     const ControlState controls = Controls();
-    const bool keepFileDate = KeepFileDate();
     const std::string folder = browsed_;
     EXPECT_EQ(folder, otherDir.path());
     EXPECT_NE(prefs, cPrefs());
@@ -197,7 +196,6 @@ TEST_F(SettingsFileTest, SaveChangeRestoreGivesBackTheSameSettings)
     EXPECT_EQ(r.failedKeys, 0);
     EXPECT_EQ(Prefs(), prefs);
     EXPECT_EQ(Controls(), controls);
-    EXPECT_EQ(KeepFileDate(), keepFileDate);
     EXPECT_EQ(r.currentDirectory, folder);
     EXPECT_EQ(cwdText() + "/", cwd_.path()) << "the process's folder is no setting";
 }
@@ -359,15 +357,41 @@ TEST_F(SettingsFileTest, HandEditedFileLoadsWhatIsValid)
 
 TEST_F(SettingsFileTest, SurvivesAnyBytes)
 {
+    // Bytes that are no settings file add nothing to what a file with just the version
+    // gives (or, without a version, to the defaults), and a save over them writes a file
+    // whose every value reads back.
+    const std::string defaults = saved();
+    writeIni("[Glimmet]\r\nVersion=3.35\r\n");
+    restore();
+    std::remove(settingsFilePath().c_str());
+    const std::string versionOnly = saved();
+
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
-    for (const std::string& text : {junk, std::string("[Glimmet]\nVersion=3.35\n") + junk,
-                                    std::string("[Glimmet]\r\nVersion=3.35\r\n[Web Page]\r\n[") ,
-                                    std::string("\0\0\0", 3)}) {
-        writeIni(text);
-        restore();
+    const struct {
+        std::string text;
+        bool versioned;
+    } cases[] = {{junk, false},
+                 {std::string("[Glimmet]\nVersion=3.35\n") + junk, true},
+                 {std::string("[Glimmet]\r\nVersion=3.35\r\n[Web Page]\r\n["), true},
+                 {std::string("\0\0\0", 3), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30));
+        setDefaults();
+        writeIni(c.text);
+        RestoreResult r = restore();
+        EXPECT_TRUE(r.fileFound);
+        EXPECT_EQ(r.resetNotice.has_value(), !c.versioned);
+        std::remove(settingsFilePath().c_str());
+        EXPECT_EQ(saved(), c.versioned ? versionOnly : defaults);
+
+        writeIni(c.text);
+        const std::string over = saved();
+        EXPECT_NE(over.find("Version=3.35"), std::string::npos);
+        r = restore();
+        EXPECT_FALSE(r.resetNotice);
+        EXPECT_EQ(r.failedKeys, 0);
     }
-    SUCCEED();
 }
 
 TEST_F(SettingsFileTest, SaveKeepsWhatItDoesNotWrite)

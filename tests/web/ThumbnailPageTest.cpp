@@ -126,6 +126,8 @@ struct PageRun {
 void writePage(PageRun& r, const std::vector<std::string>& files, const std::vector<Image>& images,
                cPrefs prefs, ControlState c)
 {
+    // The images are not JPEGs: the information block names no fact (its own tests do).
+    c.chkImageName = c.chkDate = c.chkTime = 0;
     ASSERT_TRUE(scanWebPageParameters(r.maker, c, prefs, files, "/nowhere", r.host));
     r.maker.ThumbExists = {false};
     for (const Image& im : images) r.maker.ThumbExists.push_back(im.w != 0);

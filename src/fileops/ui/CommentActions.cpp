@@ -5,7 +5,7 @@
 #include "app/frmGeekInfo.h"
 #include "app/frmMain.h"
 #include "fileops/CommentJobs.h"
-#include "metadata/JpegSegments.h"
+#include "settings/ControlState.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -46,7 +46,7 @@ std::string boxBytes(frmMain* w)
 
 CommentOptions options()
 {
-    return {KeepFileDate()};
+    return {Controls().mnuKeepFileDate};
 }
 
 void currentImage(frmMain* w, CommentMode mode)

@@ -7,6 +7,7 @@
 #include "metadata/CameraDatabase.h"
 #include "reports/ReportJobs.h"
 #include "settings/ControlState.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ ReportOptions currentOptions()
     ReportOptions o;
     o.textStyle = Controls().optReportStyle == 1;
     o.columns = ReportColumnsFrom(Controls());
-    o.info = InfoOptionsFromPrefs();
+    o.info = InfoOptionsFromPrefs(Prefs(), Controls());
     o.cameras = CurrentCameraDatabase();
     o.programTitle = kAppTitle;
     o.versionText = ReportVersionText(GLIMMET_VERSION);

@@ -1,0 +1,3 @@
+#include "FuzzReaders.h"
+
+GLIMMET_FUZZ_TARGET(fuzzreaders::exifTable)

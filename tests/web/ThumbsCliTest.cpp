@@ -1,0 +1,54 @@
+// glimmet-cli thumbs, run as the program it is.
+#include "metadata/JpegBuilder.h"
+#include "web/PageHtml.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+testsupport::CliRun cli(const std::string& home, const std::string& args)
+{
+    return testsupport::runCli("--home '" + home + "' " + args);
+}
+
+bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+} // namespace
+
+TEST(ThumbsCli, MakesThumbnailsAndPageWithTheGivenSize)
+{
+    if (!testsupport::cliBuilt()) GTEST_SKIP() << "glimmet-cli is not built";
+    testsupport::TempDir home, dir;
+    ASSERT_EQ(JpegBuilder().soi().image(400, 300).save(dir.file("a.jpg")), 0);
+    ASSERT_EQ(JpegBuilder().soi().image(300, 400).save(dir.file("b.jpg")), 0);
+
+    // One side given: the other follows each picture's shape.
+    testsupport::CliRun run = cli(home.path(), "thumbs --method create --width 40 --jobs 2 " + dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir.file("thumbs.htm") + "\n");
+    EXPECT_NE(run.err.find("Processed: 2 files\nExtracted: 0 files\nCreated: 2 files\n"
+                           "Ignored/Failed: 0 files"),
+              std::string::npos)
+        << run.err;
+    const std::string page = testsupport::readFile(dir.file("thumbs.htm"));
+    EXPECT_NE(page.find("SRC=\"thumbdir/aThumb.jpg\" WIDTH=\"40\" HEIGHT=\"30\""), std::string::npos);
+    EXPECT_NE(page.find("SRC=\"thumbdir/bThumb.jpg\" WIDTH=\"40\" HEIGHT=\"53\""), std::string::npos);
+
+    // Extracting from files without a preview: nothing made, exit 1, no page asked for.
+    testsupport::TempDir other;
+    ASSERT_EQ(JpegBuilder().soi().image(40, 30).save(other.file("c.jpg")), 0);
+    testsupport::CliRun none = cli(home.path(), "thumbs --method extract --no-page " + other.file("c.jpg"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("No HTML page created"), std::string::npos);
+    EXPECT_FALSE(exists(other.file("thumbs.htm")));
+
+    for (const char* bad : {"thumbs", "thumbs --method copy x.jpg", "thumbs --width 0 x.jpg",
+                            "thumbs --percent 50 --height 10 x.jpg", "thumbs --quality 101 x.jpg",
+                            "thumbs --size 3 x.jpg"})
+        EXPECT_EQ(cli(home.path(), bad).status, 2) << bad;
+    EXPECT_EQ(cli(home.path(), "thumbs " + dir.file("a.jpg") + " " + other.file("c.jpg")).status, 2);
+}
