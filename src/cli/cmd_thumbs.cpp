@@ -40,6 +40,8 @@ int runThumbs(const std::vector<std::string>& args)
     const auto percent = a.value("--percent");
     const auto quality = a.value("--quality");
     const bool noPage = a.flag("--no-page");
+    const auto style = a.value("--style");
+    const bool script = a.flag("--script");
     std::vector<std::string> files;
     if (!a.files(files)) return a.usageError();
 
@@ -50,6 +52,18 @@ int runThumbs(const std::vector<std::string>& args)
         prefs.setWebPageOutputDir(cli().absolute(prefs.WebPageOutputDir()));
     const int jobs = cli().globals.jobs > 0 ? std::min(cli().globals.jobs, 4) : defaultThumbnailJobs();
     ThumbnailOptions o = ThumbnailOptionsFromSettings(prefs, controls, jobs);
+
+    if (style) {
+        if (*style == "vertical") prefs.setPageType(1);
+        else if (*style == "horizontal") prefs.setPageType(2);
+        else return cli().usageError("--style needs vertical or horizontal");
+        prefs.setuseJavascript(false);   // the script version only when asked for
+    }
+    if (script) {
+        if (prefs.PageType() != 1 && prefs.PageType() != 2)
+            return cli().usageError("--script needs --style vertical or horizontal");
+        prefs.setuseJavascript(true);
+    }
 
     if (method) {
         if (*method == "extract") o.method = ThumbMethod::Extract;
@@ -118,7 +132,7 @@ int runThumbs(const std::vector<std::string>& args)
 CliRegistrar reg{
     {"thumbs",
      "thumbs [--method extract|extract-or-create|create] [--width N] [--height N] [--percent P] "
-     "[--quality Q] [--jobs N] [--no-page] FILE...|DIR  make thumbnails and their page",
+     "[--quality Q] [--style vertical|horizontal [--script]] [--jobs N] [--no-page] FILE...|DIR  make thumbnails and their page",
      runThumbs,
      "Makes a thumbnail of every JPEG given (all in one folder; a folder stands for its JPEGs)\n"
      "in the thumbnail folder (thumbdir/ beside them by default), then writes the thumbnail\n"
@@ -131,6 +145,10 @@ CliRegistrar reg{
      "                               exactly that size\n"
      "  --percent P                  size in percent (1-99) of the original instead\n"
      "  --quality Q                  JPEG quality (1-100) of made thumbnails\n"
+     "  --style vertical|horizontal  a frame page: the thumbnails in a frame on the left or\n"
+     "                               along the top, the clicked image beside them\n"
+     "  --script                     with a frame style: a click shows the image with its\n"
+     "                               information block on a page of the thumbnail page's look\n"
      "  --jobs N                     prepare files on N threads (default: processors, at most 4);\n"
      "                               the result is the same with any number\n"
      "  --no-page                    thumbnails only\n"

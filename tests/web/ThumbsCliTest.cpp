@@ -52,3 +52,28 @@ TEST(ThumbsCli, MakesThumbnailsAndPageWithTheGivenSize)
         EXPECT_EQ(cli(home.path(), bad).status, 2) << bad;
     EXPECT_EQ(cli(home.path(), "thumbs " + dir.file("a.jpg") + " " + other.file("c.jpg")).status, 2);
 }
+
+TEST(ThumbsCli, FrameStylesWithAndWithoutScript)
+{
+    if (!testsupport::cliBuilt()) GTEST_SKIP() << "glimmet-cli is not built";
+    testsupport::TempDir home, dir;
+    ASSERT_EQ(JpegBuilder().soi().image(400, 300).save(dir.file("a.jpg")), 0);
+    const struct {
+        const char* options;
+        const char* split;
+        bool script;
+    } cases[] = {{"--style vertical", "<FRAMESET COLS=", false},
+                 {"--style horizontal --script", "<FRAMESET ROWS=", true}};
+    for (const auto& c : cases) {
+        testsupport::CliRun run =
+            cli(home.path(), "thumbs --method create --width 40 " + std::string(c.options) + " " + dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, dir.file("thumbs.htm") + "\n");
+        EXPECT_NE(testsupport::readFile(dir.file("thumbs.htm")).find(c.split), std::string::npos) << c.options;
+        const std::string nav = testsupport::readFile(dir.file("thumbsNavbar.htm"));
+        EXPECT_EQ(nav.find("javascript:createPage('a.jpg', '0','main')") != std::string::npos, c.script)
+            << c.options;
+    }
+    for (const char* bad : {"thumbs --style diagonal x.jpg", "thumbs --script x.jpg"})
+        EXPECT_EQ(cli(home.path(), bad).status, 2) << bad;
+}
