@@ -1,5 +1,6 @@
 // glimmet-cli thumbs, run as the program it is.
 #include "metadata/JpegBuilder.h"
+#include "metadata/JpegSegments.h"
 #include "web/PageHtml.h"
 
 #include "support/TestSupport.h"
@@ -76,4 +77,26 @@ TEST(ThumbsCli, FrameStylesWithAndWithoutScript)
     }
     for (const char* bad : {"thumbs --style diagonal x.jpg", "thumbs --script x.jpg"})
         EXPECT_EQ(cli(home.path(), bad).status, 2) << bad;
+}
+
+TEST(ThumbsCli, ResizedCopiesKeepTheExifAndAreLinked)
+{
+    if (!testsupport::cliBuilt()) GTEST_SKIP() << "glimmet-cli is not built";
+    testsupport::TempDir home, dir;
+    testsupport::writeFile(dir.file("n.jpg"), testsupport::readFile(testsupport::samplesDir() + "DSCN0010.jpg"));
+    testsupport::CliRun run = cli(home.path(), "thumbs --method create --width 40 --resized 320x " + dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    int16_t w = 0, h = 0;
+    ASSERT_TRUE(GetJPEGFileDimensions(dir.file("resized/nResized.jpg"), w, h));
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    const testsupport::CliRun original = cli(home.path(), "exif " + dir.file("n.jpg"));
+    EXPECT_NE(original.out.find("Model"), std::string::npos);
+    EXPECT_EQ(cli(home.path(), "exif " + dir.file("resized/nResized.jpg")).out, original.out);
+    EXPECT_NE(testsupport::readFile(dir.file("thumbs.htm")).find("HREF=\"resized/nResized.jpg\""),
+              std::string::npos);
+
+    for (const char* bad : {"--resized 0", "--resized x", "--resized 601", "--resized 10x0",
+                            "--resized 10x --no-page"})
+        EXPECT_EQ(cli(home.path(), "thumbs " + std::string(bad) + " " + dir.path()).status, 2) << bad;
 }
