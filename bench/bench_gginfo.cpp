@@ -38,7 +38,7 @@ void BM_GGInfo(benchmark::State& state)
     for (auto _ : state)
         for (const std::string& f : files) {
             std::vector<UserMessage> messages;
-            ImageInfo info = GGInfo(f, &messages);
+            ImageInfo info = GGInfo(f, InfoOptions{}, &messages);
             benchmark::DoNotOptimize(info.exposureValue.data());
         }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * files.size()));

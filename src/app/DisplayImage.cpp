@@ -11,7 +11,7 @@
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
 #include "metadata/JpegSegments.h"
-#include "settings/cPrefs.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -154,8 +154,8 @@ PrepareSettings cImageDisplay::currentSettings() const
 {
     int w = 0, h = 0;
     target_.clientSize(w, h);
-    return {Prefs().LoadMethod(), std::max(w, 1), std::max(h, 1), InfoOptionsFromPrefs(),
-            CurrentCameraDatabase()};
+    return {Prefs().LoadMethod(), std::max(w, 1), std::max(h, 1),
+            InfoOptionsFromPrefs(Prefs(), Controls()), CurrentCameraDatabase()};
 }
 
 void cImageDisplay::setDarkBackground(bool dark)
@@ -275,7 +275,7 @@ cImageDisplay::Outcome cImageDisplay::display(const QString& path)
         showMessages(prepared->messages);
     } else {
         std::vector<UserMessage> messages;
-        currentInfo_ = GGInfo(spath, &messages);
+        currentInfo_ = GGInfo(spath, settings.options, &messages);
         showMessages(messages);
     }
     const ImageInfo& info = currentInfo_;
@@ -345,7 +345,7 @@ cImageDisplay::Outcome cImageDisplay::display(const QString& path)
 
 bool cImageDisplay::ShowInfoPanel(const ImageInfo& info)
 {
-    const InfoPanelTexts t = ShowInfoPanelText(info, InfoOptionsFromPrefs());
+    const InfoPanelTexts t = ShowInfoPanelText(info, InfoOptionsFromPrefs(Prefs(), Controls()));
     if (c_.lblJPGinfo) c_.lblJPGinfo->setText(metadataText(t.left));
     if (c_.lblJPGinfo2) c_.lblJPGinfo2->setText(metadataText(t.right));
     return t.hasInfo;
@@ -383,7 +383,8 @@ void cImageDisplay::ShowProperties()
     if (!w->isVisible() && c_.window) placeBeside(w, c_.window);
     w->show();
     w->repaint();
-    const ImageInfo info = GGInfo(current_->toStdString());
+    const ImageInfo info =
+        GGInfo(current_->toStdString(), InfoOptionsFromPrefs(Prefs(), Controls()));
     w->subShowGeekInfo(metadataText(info.app12Text + info.exifText));
     w->setReportType(1);
 }

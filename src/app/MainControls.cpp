@@ -4,7 +4,6 @@
 #include "app/MainControls.h"
 
 #include "app/frmMain.h"
-#include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
 
 #include <QAbstractButton>
@@ -143,8 +142,8 @@ struct MenuCheck {
 const std::vector<MenuCheck>& menuChecks()
 {
     static const std::vector<MenuCheck> m = {
-        {"mnuKeepFileDate", [] { return KeepFileDate(); },
-         [](bool v) { setKeepFileDate(v); }},
+        {"mnuKeepFileDate", [] { return Controls().mnuKeepFileDate; },
+         [](bool v) { Controls().mnuKeepFileDate = v; }},
         {"mnuShowConfirmDialog", [] { return Controls().mnuShowConfirmDialog; },
          [](bool v) { Controls().mnuShowConfirmDialog = v; }},
         {"mnuShowConfirmHTMLRebuild", [] { return Controls().mnuShowConfirmHTMLRebuild; },

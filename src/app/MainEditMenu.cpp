@@ -13,7 +13,7 @@
 #include "image/ImageCommands.h"
 #include "image/PaintTarget.h"
 #include "image/cJPG.h"
-#include "settings/cPrefs.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -190,7 +190,7 @@ bool MainEditMenu::save()
 {
     // A preview saved over its file would replace the photo by the preview.
     if (refuse(checkSaveOverOriginal(image()))) return false;
-    return saveImage(image(), *host_);
+    return saveImage(image(), SaveOptionsFromPrefs(Prefs(), Controls()), *host_);
 }
 
 bool MainEditMenu::saveAs()
@@ -205,7 +205,7 @@ bool MainEditMenu::saveAs()
             (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() == original.canonicalFilePath()))
             return !refuse(checkSaveOverOriginal(jpg));
     }
-    return !saveImageAs(jpg, chosen.toStdString(), *host_).empty();
+    return !saveImageAs(jpg, chosen.toStdString(), SaveOptionsFromPrefs(Prefs(), Controls()), *host_).empty();
 }
 
 void MainEditMenu::removeBadPixels()

@@ -5,6 +5,7 @@
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
 #include "common/OrderedParallel.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -193,8 +194,7 @@ int runInfo(const std::vector<std::string>& args)
                                   : EXIFDetail::Values;
     // The texts come out as the main window shows them with the user's saved settings
     // (clock, time zone, focal-length conversion, APEX decoding, custom search strings).
-    cli().prefs();
-    const InfoOptions options = InfoOptionsFromPrefs();
+    const InfoOptions options = InfoOptionsFromPrefs(cli().prefs(), cli().controls());
     const std::shared_ptr<const CameraDatabase> cameras = CurrentCameraDatabase();
 
     auto read = [&](size_t n) {

@@ -6,6 +6,7 @@
 #include "editor/NoiseReport.h"
 #include "image/cJPG.h"
 #include "metadata/GGInfo.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <cstdio>
 
@@ -21,7 +22,7 @@ int runNoise(const std::vector<std::string>& args)
 
     std::vector<UserMessage> messages;
     cli().prefs();
-    const ImageInfo info = GGInfo(path, InfoOptionsFromPrefs(), *CurrentCameraDatabase(), &messages,
+    const ImageInfo info = GGInfo(path, InfoOptionsFromPrefs(cli().prefs(), cli().controls()), *CurrentCameraDatabase(), &messages,
                                   EXIFDetail::Values);
     cJPG jpg;
     const bool loaded = loadForReport(jpg, path, messages);

@@ -10,6 +10,7 @@
 #include "metadata/CameraDatabase.h"
 #include "metadata/InfoOptions.h"
 #include "settings/ControlState.h"
+#include "settings/OptionsFromSettings.h"
 #include "settings/cPrefs.h"
 
 #include <cstdio>
@@ -62,7 +63,7 @@ int runRename(const std::vector<std::string>& args)
     cli().prefs();
     RenameOptions options;
     options.mask = *mask;
-    options.maskOptions = {MaskFormatsFromControls(cli().controls()), InfoOptionsFromPrefs(),
+    options.maskOptions = {MaskFormatsFromControls(cli().controls()), InfoOptionsFromPrefs(cli().prefs(), cli().controls()),
                            CurrentCameraDatabase()};
     options.dryRun = dryRun;
     options.askFirst = false;

@@ -1,19 +1,36 @@
 #include "common/cHourGlass.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
-WaitCursor* gCursor = nullptr;
-int gDepth = 0;
+// The cursor belongs to the thread that registered it (the window thread); guards on other
+// threads (a background loader) neither count nor touch it.
+std::atomic<WaitCursor*> gCursor = nullptr;
+std::atomic<std::thread::id> gOwner;
+thread_local int tDepth = 0;
+
+bool onOwnerThread()
+{
+    return gOwner.load() == std::this_thread::get_id();
+}
 } // namespace
 
 void setWaitCursor(WaitCursor* cursor)
 {
-    gCursor = cursor;
+    gOwner.store(std::this_thread::get_id());
+    gCursor.store(cursor);
 }
 
 cHourGlass::cHourGlass()
 {
-    if (gDepth++ == 0 && gCursor)
-        gCursor->setBusy(true);
+    if (!onOwnerThread()) {
+        active_ = false;
+        return;
+    }
+    WaitCursor* cursor = gCursor.load();
+    if (tDepth++ == 0 && cursor)
+        cursor->setBusy(true);
 }
 
 cHourGlass::~cHourGlass()
@@ -26,6 +43,7 @@ void cHourGlass::restore()
     if (!active_)
         return;
     active_ = false;
-    if (--gDepth == 0 && gCursor)
-        gCursor->setBusy(false);
+    WaitCursor* cursor = gCursor.load();
+    if (--tDepth == 0 && cursor)
+        cursor->setBusy(false);
 }

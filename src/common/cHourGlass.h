@@ -6,7 +6,8 @@ public:
     virtual ~WaitCursor() = default;
     virtual void setBusy(bool busy) = 0;
 };
-void setWaitCursor(WaitCursor* cursor);   // nullptr: no cursor (command line, tests)
+// nullptr: no cursor (command line, tests). Only guards on the calling thread show it.
+void setWaitCursor(WaitCursor* cursor);
 
 // Shows the wait cursor for its lifetime, so every exit path of a slow operation (also an
 // error) puts the normal pointer back. Guards may nest; the pointer returns when the last

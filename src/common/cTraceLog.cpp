@@ -1,7 +1,6 @@
 #include "common/cTraceLog.h"
 
 #include "common/ProgramDir.h"
-#include "settings/cPrefs.h"
 
 #include <cstdio>
 #include <ctime>
@@ -14,10 +13,15 @@ cTraceLog::cTraceLog() : FileName_(ProgramDir() + "Glimmet.log")
     ::unlink(FileName_.c_str());
 }
 
+void cTraceLog::setSwitches(bool keepLogFile, int logCode)
+{
+    keep_.store(keepLogFile, std::memory_order_relaxed);
+    code_.store(logCode, std::memory_order_relaxed);
+}
+
 bool cTraceLog::Trace_Debug(int level) const
 {
-    const cPrefs& p = Prefs();
-    return p.KeepLogFile() && (p.LogCode() & level) != 0;
+    return logOn() && (code_.load(std::memory_order_relaxed) & level) != 0;
 }
 
 std::string TraceLogLine(long long when, const std::string& text)
@@ -32,8 +36,7 @@ std::string TraceLogLine(long long when, const std::string& text)
 
 bool cTraceLog::LogPrint(const std::string& text)
 {
-    logOn_ = Prefs().KeepLogFile();
-    if (!logOn_ || Prefs().LogCode() <= 0) return true;
+    if (!logOn() || code_.load(std::memory_order_relaxed) <= 0) return true;
     std::string line = TraceLogLine(std::time(nullptr), text);
     std::lock_guard lock(mutex_);
     int fd = ::open(FileName_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -11,7 +11,9 @@
 //
 // Codes: 1 time stamps, 4 settings/profile, 8 external processes, 16 image loading,
 // 32 metadata parsing, 64 batch and bad pixels (127: everything). Nothing is written
-// unless Prefs().KeepLogFile() is on and Prefs().LogCode() is positive.
+// unless the "keep log file" switch is on and the code is positive. The log owns its two
+// switches; the settings layer sets them whenever the user's settings change them, and any
+// thread may read them (they are atomic).
 class cTraceLog {
 public:
     cTraceLog();   // deletes a log left by an earlier run
@@ -29,13 +31,16 @@ public:
 
     std::string FileName() const;
     void setFileName(const std::string& v);
-    bool logOn() const { return logOn_; }
-    void setlogOn(bool v) { logOn_ = v; }
+
+    // "Keep Log File" and the log code.
+    void setSwitches(bool keepLogFile, int logCode);
+    bool logOn() const { return keep_.load(std::memory_order_relaxed); }
 
 private:
     mutable std::mutex mutex_;   // a background loader may log while the window does
     std::string FileName_;
-    std::atomic<bool> logOn_ = false;
+    std::atomic<bool> keep_ = false;
+    std::atomic<int> code_ = 0;
 };
 
 // The program-wide log, created on first use.

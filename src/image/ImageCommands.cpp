@@ -3,23 +3,25 @@
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "image/cJPG.h"
-#include "settings/cPrefs.h"
 
-bool saveImage(cJPG& jpg, JobHost& host)
+bool saveImage(cJPG& jpg, const SaveOptions& options, JobHost& host)
 {
     if (!confirmOverwrite(jpg.FileName(), host)) return false;
-    jpg.setQuality(Prefs().JPEGQuality());
-    const bool keep = Prefs().KeepImageData();
+    jpg.setQuality(options.quality);
+    jpg.setKeepFileDate(options.keepFileDate);
+    const bool keep = options.keepImageData;
     if (keep) jpg.ExtractImageDataBlock();   // from the file before it is replaced
     // No delete first: Save replaces the file, kept segments included, in one write.
     return jpg.Save(keep);
 }
 
-std::string saveImageAs(cJPG& jpg, const std::string& chosenFile, JobHost& host)
+std::string saveImageAs(cJPG& jpg, const std::string& chosenFile, const SaveOptions& options,
+                        JobHost& host)
 {
-    jpg.setQuality(Prefs().JPEGQuality());
+    jpg.setQuality(options.quality);
+    jpg.setKeepFileDate(options.keepFileDate);
     if (chosenFile.empty()) return {};
-    const bool keep = Prefs().KeepImageData();
+    const bool keep = options.keepImageData;
     if (keep) jpg.ExtractImageDataBlock();
     jpg.setFileName(ensureJpgExtension(chosenFile));
     if (!confirmOverwrite(jpg.FileName(), host)) return {};

@@ -73,6 +73,9 @@ public:
     int CurrentHeight() const { return CurrentHeight_; }
     void setCurrentWidth(int v) { CurrentWidth_ = v; }
     void setCurrentHeight(int v) { CurrentHeight_ = v; }
+    // Whether rewriting the file in place (inserting a data block) keeps its times.
+    bool KeepFileDate() const { return KeepFileDate_; }
+    void setKeepFileDate(bool v) { KeepFileDate_ = v; }
     int16_t Quality() const { return Quality_; }
     void setQuality(int v) { Quality_ = static_cast<int16_t>(v <= 0 ? 1 : v > 100 ? 100 : v); }
     long hwnd() const { return hwnd_; }
@@ -174,6 +177,7 @@ private:
     int CurrentWidth_ = 0;
     int CurrentHeight_ = 0;
     int16_t Quality_ = 90;
+    bool KeepFileDate_ = true;
     long hwnd_ = 0;
     int stretchMode_ = 3;
     bool StretchToFit_ = false;

@@ -108,7 +108,8 @@ bool cJPG::InsertImageDataBlock()
     }
     bytes = withImageDataBlock(std::move(bytes));
     UserMessage msg;
-    const bool written = WriteStringToFile(bytes, FileName_, &msg);
+    const bool written = WriteStringToFile(
+        bytes, FileName_, KeepFileDate_ ? FileTimes::Keep : FileTimes::New, &msg);
     if (!written && !msg.empty()) message(msg.text, msg.title);
     return written;
 }

@@ -174,9 +174,10 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
     return info;
 }
 
-ImageInfo GGInfo(const std::string& path, std::vector<UserMessage>* messages, EXIFDetail detail)
+ImageInfo GGInfo(const std::string& path, const InfoOptions& options,
+                 std::vector<UserMessage>* messages, EXIFDetail detail)
 {
-    return GGInfo(path, InfoOptionsFromPrefs(), *CurrentCameraDatabase(), messages, detail);
+    return GGInfo(path, options, *CurrentCameraDatabase(), messages, detail);
 }
 
 ImageInfo GGInfo(const std::string& path, const InfoOptions& options, const CameraDatabase& cameras,

@@ -23,8 +23,9 @@
 ImageInfo GGInfo(const std::string& path, const InfoOptions& options, const CameraDatabase& cameras,
                  std::vector<UserMessage>* messages = nullptr,
                  EXIFDetail detail = EXIFDetail::Full);
-// The same with the saved settings and the per-user camera database.
-ImageInfo GGInfo(const std::string& path, std::vector<UserMessage>* messages = nullptr,
+// The same with the per-user camera database.
+ImageInfo GGInfo(const std::string& path, const InfoOptions& options,
+                 std::vector<UserMessage>* messages = nullptr,
                  EXIFDetail detail = EXIFDetail::Full);
 
 // The same over bytes already in memory.

@@ -3,8 +3,8 @@
 #include <string>
 
 // The settings that change what the information record and its texts hold. The readers take
-// them as a value so they stay pure; InfoOptionsFromPrefs() gathers them from the program's
-// settings object and the custom search strings.
+// them as a value so they stay pure; the windows and glimmet-cli fill them from the user's
+// settings with InfoOptionsFromPrefs (settings/OptionsFromSettings.h).
 struct InfoOptions {
     int TimeZoneCorrection = 11;        // index in "-11" .. "+12"; 11 is no correction
     bool TimeZoneDST = false;
@@ -13,5 +13,3 @@ struct InfoOptions {
     bool ConvertFocalLengths = true;
     std::array<std::string, 4> customNames;   // the four custom search strings
 };
-
-InfoOptions InfoOptionsFromPrefs();

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kLogMetadata = 32;
-bool keepFileDate = true;
 
 // A file that is there but is no regular file (FIFO, device) reads as an access error.
 VBError fromErrno(int e, const std::string& path, bool writing)
@@ -78,16 +77,6 @@ bool writeFile(std::string_view data, const std::string& path, bool keepTimes, U
 
 } // namespace
 
-bool KeepFileDate()
-{
-    return keepFileDate;
-}
-
-void setKeepFileDate(bool keep)
-{
-    keepFileDate = keep;
-}
-
 std::string ReadFileToString(const std::string& path, UserMessage* msg)
 {
     // One read() into the string: callers splice the result, so a map would only add a copy.
@@ -131,9 +120,10 @@ std::string ReadFileToString(const std::string& path, UserMessage* msg)
     return out;
 }
 
-bool WriteStringToFile(std::string_view data, const std::string& path, UserMessage* msg)
+bool WriteStringToFile(std::string_view data, const std::string& path, FileTimes times,
+                       UserMessage* msg)
 {
-    return writeFile(data, path, keepFileDate, msg);
+    return writeFile(data, path, times == FileTimes::Keep, msg);
 }
 
 bool WriteStringToFileNewDate(std::string_view data, const std::string& path, UserMessage* msg)

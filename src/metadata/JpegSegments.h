@@ -16,21 +16,21 @@
 
 // ---- Whole-file byte services ------------------------------------------------------------
 
-// Whether rewriting a file keeps its access and write times (menu item mnuKeepFileDate).
-// Program-wide; on by default.
-bool KeepFileDate();
-void setKeepFileDate(bool keep);
+// Whether rewriting a file keeps its access and write times; the callers take it from the
+// menu item mnuKeepFileDate (ControlState).
+enum class FileTimes { Keep, New };
 
 // The whole file as bytes, one char per byte. On failure (missing, unreadable, empty, not a
 // regular file) returns "" and fills msg: title "Error # <n>", text "<description>\n
 // An error occurred trying to open:\n<path>".
 std::string ReadFileToString(const std::string& path, UserMessage* msg = nullptr);
 
-// Replaces `path` with `data` (KeepFileDate decides whether its times are kept). The
-// original stays untouched until the new content is complete on disk (see AtomicFile).
-// Empty data writes nothing and returns false. On failure returns false and fills msg
-// ("WriteToDiskError", or "WriteToDiskError #<n>").
-bool WriteStringToFile(std::string_view data, const std::string& path, UserMessage* msg = nullptr);
+// Replaces `path` with `data`, keeping its times or not. The original stays untouched until
+// the new content is complete on disk (see AtomicFile). Empty data writes nothing and
+// returns false. On failure returns false and fills msg ("WriteToDiskError", or
+// "WriteToDiskError #<n>").
+bool WriteStringToFile(std::string_view data, const std::string& path, FileTimes times,
+                       UserMessage* msg = nullptr);
 // The same, but the file always gets the current time.
 bool WriteStringToFileNewDate(std::string_view data, const std::string& path,
                               UserMessage* msg = nullptr);

@@ -1,6 +1,5 @@
 #include "settings/ControlState.h"
 
-#include "metadata/JpegSegments.h"
 #include "settings/cPrefs.h"
 
 #include <string>
@@ -67,6 +66,5 @@ void setDefaults() {
     c.txtComments = std::move(comment);
     c.chkTransferOption[2] = Prefs().mergeTextFiles() ? 1 : 0;
     c.optPageType = Prefs().PageType();
-    setKeepFileDate(true);
     c.unloadOptions();
 }

@@ -142,8 +142,7 @@ struct ControlState {
     // Menu check marks
     bool mnuShowConfirmDialog = true;
     bool mnuShowConfirmHTMLRebuild = true;
-    // mnuKeepFileDate's check mark is the program-wide KeepFileDate() flag itself
-    // (metadata/JpegSegments.h), so the two can never disagree.
+    bool mnuKeepFileDate = true;   // rewritten files keep their times (FileTimes::Keep)
 
     // "Transfer" tab
     std::string txtSource = "Source Undefined";

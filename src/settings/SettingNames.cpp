@@ -118,7 +118,7 @@ std::vector<Entry> buildTable()
         CTRL(chkRenameShutter), CTRL(chkRenameZoom), CTRL(chkRenameAperture),
         CTRL(chkRenameOriginal), CTRL(chkRenameFlash), CTRL(chkRenameQuality), CTRL(txtFileMask),
         CTRL(optDayFormat), CTRL(optTimeFormat), CTRL(optYearFormat), CTRL(optMonthFormat),
-        CTRL(mnuShowConfirmDialog), CTRL(mnuShowConfirmHTMLRebuild), CTRL(txtSource),
+        CTRL(mnuShowConfirmDialog), CTRL(mnuShowConfirmHTMLRebuild), CTRL(mnuKeepFileDate), CTRL(txtSource),
         CTRL(txtDestination), CTRL(chkDateAsSubDir), CTRL(optTransferMode),
         CTRL(cmbTypesToTransfer), CTRL(optThumbMethod), CTRL(optThumbResizeMethod),
         CTRL(txtThumbWidthConstraint), CTRL(txtThumbHeightConstraint),

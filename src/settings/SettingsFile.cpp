@@ -6,7 +6,6 @@
 #include "common/TextFunctions.h"
 #include "common/VBError.h"
 #include "common/cTraceLog.h"
-#include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
 #include "settings/PasswordStore.h"
 #include "settings/cPrefs.h"
@@ -336,8 +335,9 @@ std::vector<Key> buildKeys() {
     // The browsed folder is the caller's state, not the process's: saveSettings and
     // restoreSettings handle this key themselves (see kBrowsedFolderKey).
     k.push_back({"Options", kBrowsedFolderKey, OptionsFirst, nullptr, nullptr});
-    k.push_back({"Options", "KeepFileDate", OptionsFirst, [] { return boolText(KeepFileDate()); },
-                 [](const std::string& v) { setKeepFileDate(toBool(v)); }});
+    k.push_back({"Options", "KeepFileDate", OptionsFirst,
+                 [] { return boolText(C().mnuKeepFileDate); },
+                 [](const std::string& v) { C().mnuKeepFileDate = toBool(v); }});
     k.push_back(prefInt("Options", "Load method", OptionsFirst, &cPrefs::LoadMethod,
                         &cPrefs::setLoadMethod, true, 0, 2));
     k.push_back(prefInt("Options", "Resample method", OptionsFirst, &cPrefs::ResampleMethod,

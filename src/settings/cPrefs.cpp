@@ -2,8 +2,12 @@
 
 #include "common/FileFunctions.h"
 #include "common/ProgramDir.h"
+#include "common/cTraceLog.h"
 
 namespace {
+
+// The program-wide instance, once it exists (set during its construction in Prefs()).
+const cPrefs* programWide = nullptr;
 
 PrefsWarningHandler& warningHandler() {
     static PrefsWarningHandler handler;
@@ -88,6 +92,7 @@ void cPrefs::init() {
     WebPageOutputDir_ = "";
     alwaysOnTop_ = false;
     beginnerWarnings_ = false;
+    publishLogSwitches();
 }
 
 void cPrefs::setWebPageOutputDir(const std::string& v) {
@@ -130,7 +135,27 @@ std::string cPrefs::absoluteOutputDir(const std::string& dir) const {
     return WebPageOutputDir_ + dir;
 }
 
+void cPrefs::publishLogSwitches() const {
+    // Copies (snapshots, scratch settings of a command line) leave the log alone.
+    if (this == programWide) TraceLog().setSwitches(KeepLogFile_, LogCode_);
+}
+
+void cPrefs::setKeepLogFile(bool v) {
+    KeepLogFile_ = v;
+    publishLogSwitches();
+}
+
+void cPrefs::setLogCode(int16_t v) {
+    LogCode_ = v;
+    publishLogSwitches();
+}
+
 cPrefs& Prefs() {
-    static cPrefs prefs;
+    static cPrefs& prefs = []() -> cPrefs& {
+        static cPrefs instance;
+        programWide = &instance;
+        instance.publishLogSwitches();
+        return instance;
+    }();
     return prefs;
 }

@@ -162,10 +162,12 @@ public:
     void settoolsInitialDirs(const std::vector<std::string>& v) { toolsInitialDirs_ = v; }
 
     // Program
+    // The program-wide instance hands these two to the log (TraceLog().setSwitches) on
+    // every change, so the log never reads the settings.
     bool KeepLogFile() const { return KeepLogFile_; }
-    void setKeepLogFile(bool v) { KeepLogFile_ = v; }
+    void setKeepLogFile(bool v);
     int16_t LogCode() const { return LogCode_; }
-    void setLogCode(int16_t v) { LogCode_ = v; }
+    void setLogCode(int16_t v);
     bool alwaysOnTop() const { return alwaysOnTop_; }
     void setalwaysOnTop(bool v) { alwaysOnTop_ = v; }
     bool beginnerWarnings() const { return beginnerWarnings_; }
@@ -174,6 +176,8 @@ public:
     bool operator==(const cPrefs&) const = default;
 
 private:
+    friend cPrefs& Prefs();
+    void publishLogSwitches() const;
     std::string absoluteOutputDir(const std::string& dir) const;
     static std::string relativeOutputDir(const std::string& value, const char* example);
 

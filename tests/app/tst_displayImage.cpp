@@ -10,7 +10,7 @@
 #include "metadata/GGInfo.h"
 #include "metadata/InfoPanelText.h"
 #include "metadata/JpegBuilder.h"
-#include "settings/cPrefs.h"
+#include "settings/OptionsFromSettings.h"
 #include "support/QtTestHome.h"
 
 #include <QAction>
@@ -98,8 +98,9 @@ struct Expected {
 };
 Expected expectedFor(const QString& path)
 {
-    const ImageInfo info = GGInfo(path.toStdString());
-    const InfoPanelTexts p = ShowInfoPanelText(info, InfoOptionsFromPrefs());
+    const InfoOptions options = InfoOptionsFromPrefs(Prefs(), Controls());
+    const ImageInfo info = GGInfo(path.toStdString(), options);
+    const InfoPanelTexts p = ShowInfoPanelText(info, options);
     const CaptionTexts c = ShowCaptionInfoText(info);
     return {metadataText(p.left), metadataText(p.right), QString::fromStdString(c.caption),
             p.hasInfo, c.thumbnailMark};
@@ -327,7 +328,7 @@ private slots:
         frmGeekInfo* geek = win.display->geekInfo();
         QVERIFY(geek && geek->isVisible());
         QCOMPARE(geek->reportType(), 1);
-        const ImageInfo info = GGInfo(first.toStdString());
+        const ImageInfo info = GGInfo(first.toStdString(), InfoOptionsFromPrefs(Prefs(), Controls()));
         QCOMPARE(geek->textBox()->toPlainText(), metadataText(info.app12Text + info.exifText));
         QCoreApplication::processEvents();
         QScrollBar* bar = geek->textBox()->verticalScrollBar();
@@ -335,7 +336,7 @@ private slots:
         const int pos = bar->value();
         win.display->subDisplayImage(second);
         QCoreApplication::processEvents();
-        const ImageInfo info2 = GGInfo(second.toStdString());
+        const ImageInfo info2 = GGInfo(second.toStdString(), InfoOptionsFromPrefs(Prefs(), Controls()));
         QCOMPARE(geek->textBox()->toPlainText(),
                  metadataText(info2.app12Text + "\r\n" + info2.exifText));
         QCOMPARE(bar->value(), std::min(pos, bar->maximum()));

@@ -97,6 +97,7 @@ const QSet<QString> kWorkingItems = {
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
     "mnuUploadFTP", "mnuAddRemoveTools",
+    "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
     "mnuCreateMasterIndex",
 };
 const QSet<QString> kWorkingButtons = {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,6 +254,8 @@ TEST(HourGlass, RestoresOnEveryExitAndNests)
         g.restore();
         g.restore();   // restoring twice is harmless
     }
+    // A guard on a background thread leaves the window's cursor alone.
+    std::thread([] { cHourGlass elsewhere; }).join();
     setWaitCursor(nullptr);
     EXPECT_EQ(cursor.calls, (std::vector<bool>{true, false, true, false}));
 }

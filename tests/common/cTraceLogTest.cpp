@@ -1,6 +1,5 @@
 #include "common/ProgramDir.h"
 #include "common/cTraceLog.h"
-#include "settings/cPrefs.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -15,28 +14,12 @@ namespace {
 
 class TraceLogTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        keep_ = Prefs().KeepLogFile();
-        code_ = Prefs().LogCode();
-        log_.setFileName(dir_.file("Glimmet.log"));
-    }
-    void TearDown() override
-    {
-        Prefs().setKeepLogFile(keep_);
-        Prefs().setLogCode(code_);
-    }
-    void set(bool keep, int16_t code)
-    {
-        Prefs().setKeepLogFile(keep);
-        Prefs().setLogCode(code);
-    }
+    void SetUp() override { log_.setFileName(dir_.file("Glimmet.log")); }
+    void set(bool keep, int16_t code) { log_.setSwitches(keep, code); }
     bool written() const { return fs::exists(log_.FileName()); }
 
     testsupport::TempDir dir_;
     cTraceLog log_;
-    bool keep_ = false;
-    int16_t code_ = 0;
 };
 
 } // namespace

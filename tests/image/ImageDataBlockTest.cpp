@@ -2,7 +2,6 @@
 #include "image/ImageCommands.h"
 #include "image/cJPG.h"
 #include "metadata/JpegBuilder.h"
-#include "settings/cPrefs.h"
 #include "support/ScriptedJobHost.h"
 #include "support/TestSupport.h"
 
@@ -87,24 +86,20 @@ TEST(ImageDataBlock, SaveKeepsTheOriginalsDataWhenAsked)
     const std::string path = dir.file("photo.jpg");
     const std::string original = JpegBuilder().soi().exif(someExif()).comment("note").image(48, 32, 200, 40, 40).str();
     testsupport::writeFile(path, original);
-    const int oldQuality = Prefs().JPEGQuality();
-    const bool oldKeep = Prefs().KeepImageData();
-    Prefs().setJPEGQuality(80);
-
     for (bool keep : {true, false}) {
         SCOPED_TRACE(keep ? "keep" : "drop");
         testsupport::writeFile(path, original);
-        Prefs().setKeepImageData(keep);
+        const SaveOptions options{77, keep, true};
         cJPG jpg;
         jpg.setFileName(path);
         ASSERT_TRUE(jpg.Load(cJPG::kReadWhole));
         ASSERT_TRUE(jpg.MakeGrey());
         ScriptedJobHost host;
         host.answers = {MsgAnswer::Yes};
-        ASSERT_TRUE(saveImage(jpg, host));
+        ASSERT_TRUE(saveImage(jpg, options, host));
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].text, path + " already exists.  Overwrite?");
-        EXPECT_EQ(jpg.Quality(), 80);
+        EXPECT_EQ(jpg.Quality(), 77);
         const std::string saved = testsupport::readFile(path);
         EXPECT_NE(saved, original);
         EXPECT_EQ(saved.find(segmentAt(original, "\xFF\xE1")) == 2, keep);
@@ -112,22 +107,19 @@ TEST(ImageDataBlock, SaveKeepsTheOriginalsDataWhenAsked)
     }
 
     // Save As to a new name: no question, ".jpg" added, the data carried over.
-    Prefs().setKeepImageData(true);
     testsupport::writeFile(path, original);
     cJPG jpg;
     jpg.setFileName(path);
     ASSERT_TRUE(jpg.Load(cJPG::kReadWhole));
     ScriptedJobHost host;
-    EXPECT_EQ(saveImageAs(jpg, dir.file("copy"), host), dir.file("copy.jpg"));
+    EXPECT_EQ(saveImageAs(jpg, dir.file("copy"), SaveOptions{}, host), dir.file("copy.jpg"));
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(testsupport::readFile(dir.file("copy.jpg")).find(segmentAt(original, "\xFF\xE1")), 2u);
-    EXPECT_EQ(saveImageAs(jpg, "", host), "");
+    EXPECT_EQ(saveImageAs(jpg, "", SaveOptions{}, host), "");
 
     // Answering No keeps the file as it is.
     host.answers = {MsgAnswer::No};
-    EXPECT_FALSE(saveImage(jpg, host));
-    Prefs().setKeepImageData(oldKeep);
-    Prefs().setJPEGQuality(oldQuality);
+    EXPECT_FALSE(saveImage(jpg, SaveOptions{}, host));
 }
 
 TEST(ImageDataBlock, FailedSaveLeavesTheOriginalWithEverySegment)
@@ -140,10 +132,9 @@ TEST(ImageDataBlock, FailedSaveLeavesTheOriginalWithEverySegment)
     const std::string comment("\xFF\xFE\x00\x06note", 8);
     const std::string original = JpegBuilder().soi().exif(someExif()).comment("note").raw(app12)
                                      .image(48, 32, 200, 40, 40).str();
-    const bool oldKeep = Prefs().KeepImageData();
-    const int oldQuality = Prefs().JPEGQuality();
-    Prefs().setKeepImageData(true);
-    Prefs().setJPEGQuality(75);
+    SaveOptions options;
+    options.keepImageData = true;
+    options.quality = 75;
 
     // The length of the pixels alone: where a save in two writes had the photo stripped.
     testsupport::writeFile(path, original);
@@ -163,18 +154,16 @@ TEST(ImageDataBlock, FailedSaveLeavesTheOriginalWithEverySegment)
         ScriptedJobHost host;
         host.answers = {MsgAnswer::Yes};
         AtomicFileFailAfterBytesForTesting(failAt);
-        const bool saved = saveImage(jpg, host);
+        const bool saved = saveImage(jpg, options, host);
         AtomicFileFailAfterBytesForTesting(SIZE_MAX);
         EXPECT_FALSE(saved);
         EXPECT_EQ(testsupport::readFile(path), original);
     }
     ScriptedJobHost host;
     host.answers = {MsgAnswer::Yes};
-    ASSERT_TRUE(saveImage(jpg, host));
+    ASSERT_TRUE(saveImage(jpg, options, host));
     const std::string saved = testsupport::readFile(path);
     EXPECT_EQ(saved.size(), whole);
     EXPECT_EQ(saved.find(app12), 2u);   // the later APP12 block is the one carried over
     EXPECT_EQ(saved.find(comment), 2 + app12.size());
-    Prefs().setKeepImageData(oldKeep);
-    Prefs().setJPEGQuality(oldQuality);
 }

@@ -61,7 +61,7 @@ TEST(OpenAnyPath, EveryReaderOpensNamesLinuxAllows)
         EXPECT_EQ(jpg.Width(), 24);
 
         std::vector<UserMessage> messages;
-        const ImageInfo info = GGInfo(path, &messages);
+        const ImageInfo info = GGInfo(path, InfoOptions{}, &messages);
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(info.model, "Model One");
         EXPECT_TRUE(GetEXIFData(path).isEXIF());

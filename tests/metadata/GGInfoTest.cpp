@@ -138,7 +138,7 @@ TEST(GGInfo, BrokenFilesComeBackWithTheirMessage)
         EXPECT_EQ(i.fileSize, static_cast<int32_t>(c.bytes.size())) << c.what;
     }
     std::vector<UserMessage> msgs;
-    GGInfo("/nonexistent/x.jpg", &msgs);
+    GGInfo("/nonexistent/x.jpg", InfoOptions{}, &msgs);
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].title, "GGInfo Error # 53");
 }

@@ -65,13 +65,13 @@ TEST(WriteStringToFile, EmptyDataTouchesNothing)
 {
     testsupport::TempDir dir;
     writeFile(dir.file("a.jpg"), kJpeg);
-    EXPECT_FALSE(WriteStringToFile("", dir.file("a.jpg")));
-    EXPECT_FALSE(WriteStringToFile("", dir.file("new.jpg")));
+    EXPECT_FALSE(WriteStringToFile("", dir.file("a.jpg"), FileTimes::Keep));
+    EXPECT_FALSE(WriteStringToFile("", dir.file("new.jpg"), FileTimes::Keep));
     EXPECT_EQ(readFile(dir.file("a.jpg")), kJpeg);
     EXPECT_FALSE(std::filesystem::exists(dir.file("new.jpg")));
 }
 
-TEST(WriteStringToFile, KeepFileDateDecidesTheWriteTime)
+TEST(WriteStringToFile, FileTimesDecideTheWriteTime)
 {
     testsupport::TempDir dir;
     std::string path = dir.file("a.jpg");
@@ -84,18 +84,14 @@ TEST(WriteStringToFile, KeepFileDateDecidesTheWriteTime)
     writeFile(path, kJpeg);
     ::utimensat(AT_FDCWD, path.c_str(), old, 0);
 
-    setKeepFileDate(true);
-    EXPECT_TRUE(WriteStringToFile(kJpeg + "1", path));
+    EXPECT_TRUE(WriteStringToFile(kJpeg + "1", path, FileTimes::Keep));
     EXPECT_EQ(mtime(), old[1].tv_sec);
     EXPECT_TRUE(WriteStringToFileNewDate(kJpeg + "2", path));
     EXPECT_GT(mtime(), old[1].tv_sec);
-    EXPECT_TRUE(KeepFileDate()) << "the one-call override must not stick";
 
     ::utimensat(AT_FDCWD, path.c_str(), old, 0);
-    setKeepFileDate(false);
-    EXPECT_TRUE(WriteStringToFile(kJpeg + "3", path));
+    EXPECT_TRUE(WriteStringToFile(kJpeg + "3", path, FileTimes::New));
     EXPECT_GT(mtime(), old[1].tv_sec);
-    setKeepFileDate(true);
     EXPECT_EQ(readFile(path), kJpeg + "3");
 }
 
@@ -106,13 +102,13 @@ TEST(WriteStringToFile, FailuresKeepTheOriginalAndGiveTheWriteMessage)
     writeFile(path, kJpeg);
     UserMessage msg;
     AtomicFileFailAfterBytesForTesting(3);
-    EXPECT_FALSE(WriteStringToFile(std::string(5000, 'x'), path, &msg));
+    EXPECT_FALSE(WriteStringToFile(std::string(5000, 'x'), path, FileTimes::Keep, &msg));
     AtomicFileFailAfterBytesForTesting(SIZE_MAX);
     EXPECT_EQ(readFile(path), kJpeg);
     EXPECT_EQ(msg, (UserMessage{"WriteToDiskError #61", "Disk full"}));
 
     ::chmod(path.c_str(), 0444);
-    EXPECT_FALSE(WriteStringToFile("x", path, &msg));
+    EXPECT_FALSE(WriteStringToFile("x", path, FileTimes::Keep, &msg));
     EXPECT_EQ(readFile(path), kJpeg);
     EXPECT_EQ(msg.title, "WriteToDiskError");
     EXPECT_EQ(msg.text,
@@ -122,7 +118,7 @@ TEST(WriteStringToFile, FailuresKeepTheOriginalAndGiveTheWriteMessage)
               "there has been an error in this or another application. If this error persists, "
               "try rebooting your machine.");
 
-    EXPECT_FALSE(WriteStringToFile("x", dir.file("gone/a.jpg"), &msg));
+    EXPECT_FALSE(WriteStringToFile("x", dir.file("gone/a.jpg"), FileTimes::Keep, &msg));
     EXPECT_EQ(msg, (UserMessage{"WriteToDiskError #76", "Path not found"}));
 }
 

@@ -27,7 +27,7 @@ TEST(ResampleLibrary, ExportsExactlyItsRoutines) {
 }
 
 TEST(ResampleLibrary, NeedsNoCppRuntime) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer build links its runtime (and the C++ one) into every library";
 #endif
     const std::string cmd = "ldd '" + ResampleLib::LibraryPath() + "'";

@@ -1,7 +1,6 @@
 #include "common/ProfileFile.h"
 #include "common/ProgramDir.h"
 #include "common/cTraceLog.h"
-#include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
 #include "settings/PasswordStore.h"
 #include "settings/SettingsFile.h"
@@ -182,7 +181,6 @@ TEST_F(SettingsFileTest, SaveChangeRestoreGivesBackTheSameSettings)
     Prefs().setpassword("s3cret word");
     const cPrefs prefs = Prefs();
     const ControlState controls = Controls();
-    const bool keepFileDate = KeepFileDate();
     const std::string folder = browsed_;
     EXPECT_EQ(folder, otherDir.path());
     EXPECT_NE(prefs, cPrefs());
@@ -197,7 +195,6 @@ TEST_F(SettingsFileTest, SaveChangeRestoreGivesBackTheSameSettings)
     EXPECT_EQ(r.failedKeys, 0);
     EXPECT_EQ(Prefs(), prefs);
     EXPECT_EQ(Controls(), controls);
-    EXPECT_EQ(KeepFileDate(), keepFileDate);
     EXPECT_EQ(r.currentDirectory, folder);
     EXPECT_EQ(cwdText() + "/", cwd_.path()) << "the process's folder is no setting";
 }

@@ -1,5 +1,4 @@
 #include "common/ProgramDir.h"
-#include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
 #include "settings/cPrefs.h"
 
@@ -82,7 +81,7 @@ std::vector<ControlDefault> controlDefaults()
         CTL(txtCounterStartNumberEnabled, "True"), CTL(txtCounterStartNumber, "001"),
         CTL(txtFileMask, "Image%C.jpg"), CTL(optDayFormat, "1"), CTL(optTimeFormat, "1"),
         CTL(optYearFormat, "1"), CTL(optMonthFormat, "0"), CTL(mnuShowConfirmDialog, "True"),
-        CTL(mnuShowConfirmHTMLRebuild, "True"),
+        CTL(mnuShowConfirmHTMLRebuild, "True"), CTL(mnuKeepFileDate, "True"),
         CTL(txtSource, "Source Undefined"), CTL(txtDestination, "Destination Undefined"),
         CTL(chkDateAsSubDir, "1"), CTL(optTransferMode, "0"), CTL(chkTransferOption[0], "0"),
         CTL(chkTransferOption[1], "0"), CTL(chkTransferOption[2], "0"),
@@ -154,9 +153,9 @@ TEST_F(PrefsTest, SetDefaultsResetsEveryControlAndProperty)
     Controls().txtCustName[2] = "Lens";
     Controls().options().txtBorder = "7";
     Controls().txtComments = "typed, not saved";
-    setKeepFileDate(false);
+    Controls().mnuKeepFileDate = false;
     setDefaults();
-    EXPECT_TRUE(KeepFileDate());
+    EXPECT_TRUE(Controls().mnuKeepFileDate);
     for (const auto& row : controlDefaults())
         EXPECT_EQ(row.get(Controls()), row.expected) << row.name;
     EXPECT_EQ(Prefs(), cPrefs());

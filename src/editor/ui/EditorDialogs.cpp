@@ -1,5 +1,7 @@
 #include "editor/ui/EditorDialogs.h"
 
+#include "editor/ui/AdjustmentDialogs.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <map>
@@ -38,7 +40,8 @@ bool openEditorDialog(EditorDialog which, const EditorDialogContext& context)
 
 void installEditorDialogs()
 {
-    // One line per dialog module, e.g. registerAdjustmentDialogs();
+    // One line per dialog module.
+    registerAdjustmentDialogs();
 }
 
 void unloadEditorDialogs()
@@ -46,6 +49,8 @@ void unloadEditorDialogs()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (kEditorDialogNames.contains(w->objectName())) {
             w->close();
+            // Unnamed, so that a dialog opened again before the deletion is a new one.
+            w->setObjectName(QString());
             w->deleteLater();
         }
 }

@@ -10,7 +10,7 @@
 #include "image/ImageCommands.h"
 #include "image/PaintTarget.h"
 #include "image/cJPG.h"
-#include "settings/cPrefs.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -187,7 +187,7 @@ void frmEditor::openFile()
 
 bool frmEditor::save()
 {
-    const bool saved = saveImage(image(), host());
+    const bool saved = saveImage(image(), SaveOptionsFromPrefs(Prefs(), Controls()), host());
     updateCurrentImageInEditor();
     return saved;
 }
@@ -195,7 +195,7 @@ bool frmEditor::save()
 bool frmEditor::saveAs()
 {
     const QString file = side_.chooseSaveFile ? side_.chooseSaveFile(this) : QString();
-    const std::string saved = saveImageAs(image(), str(file), host());
+    const std::string saved = saveImageAs(image(), str(file), SaveOptionsFromPrefs(Prefs(), Controls()), host());
     updateCurrentImageInEditor();
     return !saved.empty();
 }

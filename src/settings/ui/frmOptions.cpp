@@ -135,6 +135,8 @@ frmOptions* frmOptions::current() { return instance(); }
 
 void frmOptions::setChoosers(Choosers c) { choosers() = std::move(c); }
 
+const frmOptions::Choosers& frmOptions::currentChoosers() { return choosers(); }
+
 void frmOptions::setJobHost(JobHost* host) { hostOverride() = host; }
 
 frmOptions* frmOptions::showOptions(QWidget* mainWindow, int tab)

@@ -35,6 +35,7 @@ public:
         std::function<QString(const QString& instruction, const QString& start)> folder;
     };
     static void setChoosers(Choosers c);
+    static const Choosers& currentChoosers();   // the ones in use
     static void setJobHost(JobHost* host);   // nullptr: the real message boxes
 
     void cmdOK_Click();

@@ -1,0 +1,216 @@
+// From a dialog's "OK" (or "Apply") to the changed picture painted in the editor, on a
+// 12-megapixel photo (4000 x 3000) shown at natural size in a 1280 x 800 editor window, with
+// the offscreen platform. Between two presses the editor's Undo puts the photo back (not
+// timed). Wall clock and the process's CPU time are both reported.
+#include "common/JobHost.h"
+#include "editor/ui/EditorCanvas.h"
+#include "editor/ui/EditorDialogs.h"
+#include "editor/ui/frmBrightness.h"
+#include "editor/ui/frmColorAdjust.h"
+#include "editor/ui/frmEditor.h"
+#include "editor/ui/frmFilter.h"
+#include "editor/ui/frmHSV.h"
+#include "editor/ui/frmResample.h"
+#include "editor/ui/frmSmartSaturate.h"
+#include "image/cJPG.h"
+#include "settings/cPrefs.h"
+#include "BenchSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+struct QuietHost : JobHost {
+    void setProcessCaption(const std::string&) override {}
+    void setStatus(const std::string&) override {}
+    void showProcess() override {}
+    void hideProcess() override {}
+    void doEvents() override {}
+    std::string stopFlag() const override { return "False"; }
+    void setStopFlag(const std::string&) override {}
+    MsgAnswer messageBox(const std::string&, const std::string&, MsgButtons, MsgIcon) override { return MsgAnswer::No; }
+    std::string confirm(const std::string&) override { return "N"; }
+};
+
+const std::string& photo()
+{
+    static const std::string path = [] {
+        const int w = 4000, h = 3000;
+        std::vector<uint8_t> px(size_t(w) * h * 3);
+        uint32_t seed = 99;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const int v = (x * (c + 2) / 17 + y * (4 - c) / 13) % 256 + int(seed >> 28);
+                    px[(size_t(y) * w + x) * 3 + c] = uint8_t(std::min(v, 255));
+                }
+        char tmpl[] = "/tmp/bench_ui_dialogsXXXXXX";
+        const std::string dir = mkdtemp(tmpl);
+        const std::string file = dir + "/IMG_0001.jpg";
+        std::ofstream(file, std::ios::binary) << benchsupport::encodeRgbJpeg(px, w, h, 92);
+        return file;
+    }();
+    return path;
+}
+
+// The editor holding the photo, shown.
+struct Editor {
+    cJPG jpg;
+    QuietHost host;
+    std::unique_ptr<frmEditor> w;
+    Editor()
+    {
+        const QString path = QString::fromStdString(photo());
+        jpg.setFileName(photo());
+        jpg.Load(cJPG::kReadWhole);
+        EditorMainSide side;
+        side.image = [this]() -> cJPG& { return jpg; };
+        side.currentImageName = [path] { return path; };
+        side.mainDisplaySetup = [] {};
+        side.setEditMenuEnabled = [](bool) {};
+        side.imageHandedBack = [](const QString&) {};
+        side.chooseOpenFile = [](QWidget*) { return QString(); };
+        side.chooseSaveFile = [](QWidget*) { return QString(); };
+        side.host = [this]() -> JobHost& { return host; };
+        w = std::make_unique<frmEditor>(std::move(side));
+        w->openInEditor();
+        w->resize(1280, 800);
+        QCoreApplication::processEvents();
+    }
+    template <class T>
+    T* dialog(const char* menuItem, const char* name)
+    {
+        w->action(menuItem)->trigger();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == name) return qobject_cast<T*>(t);
+        return nullptr;
+    }
+};
+
+struct Case {
+    const char* name;
+    // Opens and sets the dialog; returns the button to press.
+    std::function<QPushButton*(Editor&)> prepare;
+};
+
+template <class T>
+QPushButton* button(T* d, const char* name) { return d ? d->template findChild<QPushButton*>(name) : nullptr; }
+
+QPushButton* resample(Editor& e, int method)
+{
+    auto* d = e.dialog<frmResample>("mnuResample", "frmResample");
+    d->keepAspectRatio()->setChecked(false);
+    d->sizeBox(0)->setText("2000");
+    d->sizeBox(1)->setText("1500");
+    d->method(method)->setChecked(true);
+    return button(d, "cmdOK");
+}
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> c = {
+        {"Brightness +40", [](Editor& e) {
+             auto* d = e.dialog<frmBrightness>("mnuBrightness", "frmBrightness");
+             d->bar(frmBrightness::BrightnessFrame)->setValue(40);
+             return button(d, "cmdOK(0)");
+         }},
+        {"Contrast 1.50", [](Editor& e) {
+             auto* d = e.dialog<frmBrightness>("mnuContrast", "frmBrightness");
+             d->bar(frmBrightness::ContrastFrame)->setValue(150);
+             return button(d, "cmdOK(1)");
+         }},
+        {"Gamma 2.00", [](Editor& e) {
+             auto* d = e.dialog<frmBrightness>("mnuGamma", "frmBrightness");
+             d->bar(frmBrightness::GammaFrame)->setValue(200);
+             return button(d, "cmdOK(2)");
+         }},
+        {"Color levels 10 -20 30", [](Editor& e) {
+             auto* d = e.dialog<frmColorAdjust>("mnuAdjustColors", "frmColorAdjust");
+             d->color(0)->setValue(10);
+             d->color(1)->setValue(-20);
+             d->color(2)->setValue(30);
+             return button(d, "cmdOK");
+         }},
+        {"Hue/Sat/Value 30 -20 10", [](Editor& e) {
+             auto* d = e.dialog<frmHSV>("mnuHSV", "frmHSV");
+             d->hue()->setValue(30);
+             d->saturation()->setValue(-20);
+             d->value()->setValue(10);
+             return button(d, "cmdOK");
+         }},
+        {"Smart saturate 130%", [](Editor& e) {
+             auto* d = e.dialog<frmSmartSaturate>("mnuSmartSaturate", "frmSmartSaturate");
+             d->saturation()->setValue(130);
+             return button(d, "cmdOK");
+         }},
+        {"Filter Sharpen", [](Editor& e) {
+             auto* d = e.dialog<frmFilter>("mnuFilter", "frmFilter");
+             d->preset(0)->click();
+             return button(d, "cmdConvolve");
+         }},
+        {"Filter Gauss Blur", [](Editor& e) {
+             auto* d = e.dialog<frmFilter>("mnuFilter", "frmFilter");
+             d->preset(6)->click();
+             return button(d, "cmdConvolve");
+         }},
+        {"Resample 2000x1500 simple", [](Editor& e) { return resample(e, 0); }},
+        {"Resample 2000x1500 box", [](Editor& e) { return resample(e, 1); }},
+        {"Resample 2000x1500 triangle", [](Editor& e) { return resample(e, 2); }},
+    };
+    return c;
+}
+
+void BM_OkToPainted(benchmark::State& state)
+{
+    const Case& c = cases()[size_t(state.range(0))];
+    state.SetLabel(c.name);
+    Editor e;
+    QAction* undo = e.w->action("mnuUndo");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPushButton* ok = c.prepare(e);
+        if (!ok) {
+            state.SkipWithError("no dialog");
+            break;
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        ok->click();
+        e.w->canvas()->repaint();
+        state.PauseTiming();
+        if (e.jpg.UndoPicture().empty()) state.SkipWithError("the operation failed");
+        undo->trigger();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    unloadEditorDialogs();
+}
+
+} // namespace
+
+BENCHMARK(BM_OkToPainted)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(8);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    installEditorDialogs();
+    Prefs().setActiveChannel(0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
