@@ -2,7 +2,7 @@
 // 12-megapixel photo (4000 x 3000) shown at natural size in a 1280 x 800 editor window, with
 // the offscreen platform. Between two presses the editor's Undo puts the photo back (not
 // timed). Wall clock and the process's CPU time are both reported.
-#include "common/JobHost.h"
+#include "common/ConsoleJobHost.h"
 #include "editor/ui/EditorCanvas.h"
 #include "editor/ui/EditorDialogs.h"
 #include "editor/ui/frmBrightness.h"
@@ -28,21 +28,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
-
-struct QuietHost : JobHost {
-    void setProcessCaption(const std::string&) override {}
-    void setStatus(const std::string&) override {}
-    void showProcess() override {}
-    void hideProcess() override {}
-    void doEvents() override {}
-    std::string stopFlag() const override { return "False"; }
-    void setStopFlag(const std::string&) override {}
-    MsgAnswer messageBox(const std::string&, const std::string&, MsgButtons, MsgIcon) override { return MsgAnswer::No; }
-    std::string confirm(const std::string&) override { return "N"; }
-};
 
 const std::string& photo()
 {
@@ -69,7 +58,9 @@ const std::string& photo()
 // The editor holding the photo, shown.
 struct Editor {
     cJPG jpg;
-    QuietHost host;
+    std::istringstream in;
+    std::ostringstream out;
+    ConsoleJobHost host{in, out, ConsoleJobHost::Answers::AlwaysNo};
     std::unique_ptr<frmEditor> w;
     Editor()
     {

@@ -33,6 +33,8 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Item, "mnuRenameCurrent", "Rename &Current Image", "Ctrl+R"},
         {K::Item, "mnuRenameFiles", "Rename &Multiple Files...", "Ctrl+M"},
         {K::Item, "mnuRenameBatch", "Rename Files in Multiple &Directories...", "Ctrl+D"},
+        {K::Separator, "", "", ""},
+        {K::Item, "mnuUndoRename", "&Undo Last Rename", ""},
         {K::EndSubMenu, "", "", ""},
         {K::Separator, "", "", ""},
         {K::Item, "mnuSaveImageData", "Save image data from files...", ""},

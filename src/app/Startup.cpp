@@ -6,6 +6,7 @@
 #include "app/frmSplash.h"
 #include "app/MainControls.h"
 #include "app/SingleInstance.h"
+#include "fileops/ui/TransferActions.h"
 #include "common/FileFunctions.h"
 #include "common/FileLists.h"
 #include "common/ProgramDir.h"
@@ -187,6 +188,8 @@ int runGlimmet(QApplication& app, const QStringList& args)
             w.show();
         }
         if (opt.fullScreen) w.setPictureFullScreen(true);
+        // The transfer runs once the window is on the screen, so its status can be seen.
+        if (autoTransfer && opt.screenshot.isEmpty()) startTransfer(w);
 
         // 12.
         const QString logEnv = qEnvironmentVariable("GLIMMET_LOG");

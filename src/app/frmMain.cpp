@@ -11,6 +11,8 @@
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
 #include "app/MainWebPage.h"
+#include "fileops/ui/RenameActions.h"
+#include "fileops/ui/TransferActions.h"
 #include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
@@ -236,6 +238,8 @@ void frmMain::bindHandlers()
     bindFtpUpload(this);
     bindToolsMenu(this);
     bindWebPageMenu(this);
+    bindRenameActions(*this);
+    bindTransferActions(*this);
 }
 
 void frmMain::subRefreshCaption()

@@ -21,6 +21,7 @@
 
 #include "common/FileFunctions.h"
 #include "common/Formats.h"
+#include "fileops/Transfer.h"
 #include "settings/cPrefs.h"
 #include "common/ProgramDir.h"
 
@@ -194,7 +195,7 @@ void frmMain::setStartupLabels()
 void frmMain::refreshTransferSubDirCaption()
 {
     if (auto* c = findChild<QCheckBox*>("chkDateAsSubDir")) {
-        const std::string today = formatDateTime(localNow(), Prefs().dateFormat());
+        const std::string today = transferDateFolder(Prefs().dateFormat(), localNow());
         c->setText(QString::fromStdString("Use \"/" + today + "/\" as sub-directory?"));
     }
 }

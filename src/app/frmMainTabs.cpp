@@ -269,6 +269,8 @@ QWidget* renameTab(QWidget* parent)
     rl->addWidget(makeButton(rename, "cmdRenameCurrent", "Current File"));
     rl->addWidget(makeButton(rename, "cmdRenameDir", "Multiple Files"));
     rl->addWidget(makeButton(rename, "cmdRenameBatch", "  Multiple Directories"));
+    rl->addWidget(makeButton(rename, "cmdRenamePreview", "Preview",
+                             "List the new names of this folder's pictures; nothing is renamed"));
     bottom->addWidget(rename);
     bottom->addWidget(makeButton(tab, "cmdFixDate", "Fix Time Stamp"), 0, Qt::AlignBottom);
     col->addLayout(bottom);

@@ -37,9 +37,8 @@ std::string printableOnly(std::string_view value)
 
 std::string twoDigits(int v)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
+    if (v >= 0 && v < 100) return {char('0' + v / 10), char('0' + v % 10)};
+    return std::to_string(v);
 }
 
 bool isInfoCode(char c)
@@ -67,6 +66,22 @@ MaskFormats MaskFormatsFromControls(const ControlState& controls)
     f.timeFormat = controls.optTimeFormat;
     f.counterStart = controls.txtCounterStartNumber;
     return f;
+}
+
+std::string fileMaskFromCheckBoxes(const ControlState& c)
+{
+    const std::pair<int, const char*> parts[] = {
+        {c.chkRenameCounter, "Image%C-"}, {c.chkRenameDay, "%W-"},       {c.chkRenameMonth, "%M-"},
+        {c.chkRenameDate, "%D-"},         {c.chkRenameYear, "%Y-"},      {c.chkRenameHour, "%H-"},
+        {c.chkRenameMinute, "%N-"},       {c.chkRenameSecond, "%S-"},    {c.chkRenameAMPM, "%P-"},
+        {c.chkRenameShutter, "%U-"},      {c.chkRenameZoom, "%Z-"},      {c.chkRenameAperture, "%A-"},
+        {c.chkRenameOriginal, "%O-"},     {c.chkRenameFlash, "%F-"},     {c.chkRenameQuality, "%Q-"},
+    };
+    std::string mask;
+    for (const auto& [checked, part] : parts)
+        if (checked == 1) mask += part;
+    if (!mask.empty() && mask.back() == '-') mask.pop_back();
+    return mask + ".jpg";
 }
 
 std::string checkFileMask(std::string_view mask)
@@ -135,16 +150,19 @@ std::string expandFileMaskWithInfo(const ImageInfo& info, const std::string& pat
         }
         switch (code) {
         case 'Y':
-            name += formatDateTime(*date, formats.yearFormat == 0 ? "yyyy" : "yy");
+            name += formats.yearFormat == 0 ? std::to_string(date->year) : twoDigits(date->year % 100);
             break;
         case 'M':
-            name += formatDateTime(*date, formats.monthFormat == 0   ? "mmmm"
-                                          : formats.monthFormat == 1 ? "mmm"
-                                                                     : "mm");
+            name += formats.monthFormat == 2 ? twoDigits(date->month)
+                    : formats.monthFormat == 1
+                        ? std::string(kMonthNames[date->month - 1], 3)
+                        : std::string(kMonthNames[date->month - 1]);
             break;
-        case 'W':
-            name += formatDateTime(*date, formats.dayFormat == 0 ? "dddd" : "ddd");
+        case 'W': {
+            const char* day = kDayNames[weekday(*date) - 1];
+            name += formats.dayFormat == 0 ? std::string(day) : std::string(day, 3);
             break;
+        }
         case 'D':
             name += twoDigits(date->day);
             break;

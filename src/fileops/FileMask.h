@@ -34,6 +34,11 @@ struct MaskFormats {
 };
 MaskFormats MaskFormatsFromControls(const ControlState& controls);
 
+// The mask "Update/Preview File Mask" builds from the Rename tab's check boxes: the checked
+// parts in a fixed order joined by "-", then ".jpg" ("Image%C-%W-%M.jpg"; nothing checked
+// gives ".jpg").
+std::string fileMaskFromCheckBoxes(const ControlState& controls);
+
 // What a mask expansion reads the information record with.
 struct FileMaskOptions {
     MaskFormats formats;

@@ -7,6 +7,8 @@
 #include "fileops/RenameFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -55,6 +57,16 @@ int rewriteJournal(const std::string& path, const std::vector<RenameJournalJob>&
                                      reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+// The number of jobs on record, without reading them.
+int countJobs(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    int jobs = text.rfind("B ", 0) == 0 ? 1 : 0;
+    for (size_t at = 0; (at = text.find("\nB ", at)) != std::string::npos; ++at) ++jobs;
+    return jobs;
+}
+
 } // namespace
 
 std::string defaultRenameJournalPath()
@@ -94,32 +106,34 @@ RenameJournalWriter::RenameJournalWriter(std::string journalPath) : path_(std::m
 
 RenameJournalWriter::~RenameJournalWriter()
 {
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool RenameJournalWriter::add(const std::string& from, const std::string& to)
 {
     if (error_) return false;
-    if (!file_) {
-        std::vector<RenameJournalJob> jobs = readRenameJournal(path_);
-        if (static_cast<int>(jobs.size()) >= kMaxJobs) {
+    if (fd_ < 0) {
+        // Trimmed in steps, so that a full journal is not rewritten on every job.
+        if (countJobs(path_) >= 2 * kMaxJobs) {
+            std::vector<RenameJournalJob> jobs = readRenameJournal(path_);
             jobs.erase(jobs.begin(), jobs.end() - (kMaxJobs - 1));
             if ((error_ = rewriteJournal(path_, jobs)) != 0) return false;
         }
-        file_ = std::fopen(path_.c_str(), "ab");
-        if (!file_) {
-            error_ = errno ? errno : EIO;
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            error_ = errno;
             return false;
         }
-        const std::string begin = "B " + formatDateTime(localNow(), "yyyy-mm-dd Hh:nn:ss") + "\n";
-        std::fputs(begin.c_str(), file_);
+        pending_ = "B " + formatDateTime(localNow(), "yyyy-mm-dd Hh:nn:ss") + "\n";
     }
-    const std::string line = "R " + escape(from) + "\t" + escape(to) + "\n";
-    // Each record reaches the file before the next rename, so a crash loses none of them.
-    if (std::fputs(line.c_str(), file_) < 0 || std::fflush(file_) != 0) {
-        error_ = errno ? errno : EIO;
+    pending_ += "R " + escape(from) + "\t" + escape(to) + "\n";
+    // Each record reaches the file (one write) before the next rename, so a crash loses none.
+    const ssize_t n = ::write(fd_, pending_.data(), pending_.size());
+    if (n != static_cast<ssize_t>(pending_.size())) {
+        error_ = n < 0 ? errno : EIO;
         return false;
     }
+    pending_.clear();
     return true;
 }
 

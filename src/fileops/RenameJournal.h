@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,8 @@ std::vector<RenameJournalJob> readRenameJournal(const std::string& journalPath);
 std::string followRenames(const std::vector<RenameJournalJob>& jobs, const std::string& path);
 
 // Records one job as it runs. The job line is written with the first rename, so a job that
-// renamed nothing leaves no trace; only the last kMaxJobs jobs are kept.
+// renamed nothing leaves no trace. Of the jobs before, at least the last kMaxJobs are
+// kept (the oldest are dropped once there are twice as many).
 class RenameJournalWriter {
 public:
     static constexpr int kMaxJobs = 50;
@@ -50,7 +50,8 @@ public:
 
 private:
     std::string path_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::string pending_;
     int error_ = 0;
 };
 

@@ -35,6 +35,7 @@ const QList<MenuText>& expectedMenus()
           "Apply Internal Time Stamp>Apply Internal Time Stamp to Multiple Directories...|", "-",
           "&Rename>Rename &Current Image|Ctrl+R", "&Rename>Rename &Multiple Files...|Ctrl+M",
           "&Rename>Rename Files in Multiple &Directories...|Ctrl+D", "-",
+          "&Rename>&Undo Last Rename|", "-",
           "Save image data from files...|", "Merge image data into files...|", "-",
           "E&xit|Ctrl+X"}},
         {"&Edit",
@@ -88,6 +89,8 @@ void flatten(QMenu* menu, const QString& prefix, QStringList& out)
 
 // What works today; each later piece of the program adds its items here.
 const QSet<QString> kWorkingItems = {
+    "mnuCreateMasterIndex", "mnuMarkCurrentImage", "mnuMarkAll", "mnuClearAllMarked",
+    "mnuProcessMarkedImages", "mnuListMarkedImages",
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
     "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
@@ -98,11 +101,14 @@ const QSet<QString> kWorkingItems = {
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
     "mnuUploadFTP", "mnuAddRemoveTools",
     "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
-    "mnuCreateMasterIndex",
+    "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
 const QSet<QString> kWorkingButtons = {
+    "cmdMark", "cmdProcessMarkedImages", "cmdImageListBrowser",
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
     "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
+    "cmdRenameCurrent", "cmdRenameDir", "cmdRenameBatch", "cmdRenamePreview", "cmdCreateMask",
+    "cmdSelectSource", "cmdSelectDestination", "cmdTransferGo",
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "fileops/FileMask.h"
+#include "settings/ControlState.h"
 
 #include "support/TestSupport.h"
 
@@ -148,3 +149,15 @@ TEST(FileMask, RecordReadOnlyWhenTheMaskNeedsIt)
 }
 
 } // namespace
+
+TEST(FileMask, BuiltFromTheCheckBoxesInTheirOrder)
+{
+    ControlState c;
+    c.chkRenameCounter = 0;
+    EXPECT_EQ(fileMaskFromCheckBoxes(c), ".jpg");
+    c.chkRenameQuality = 1;
+    c.chkRenameYear = 1;
+    c.chkRenameCounter = 1;
+    c.chkRenameDay = 1;
+    EXPECT_EQ(fileMaskFromCheckBoxes(c), "Image%C-%W-%Y-%Q.jpg");
+}

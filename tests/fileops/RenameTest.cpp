@@ -244,3 +244,21 @@ TEST(RenameJournal, PathsWithTabsAndNewlinesAndANameTakenAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RenameJournal, KeepsOnlyTheLastJobs)
+{
+    TempDir d;
+    const std::string journal = d.file("j.txt");
+    for (int i = 0; i <= 2 * RenameJournalWriter::kMaxJobs; ++i) {
+        RenameJournalWriter w(journal);
+        ASSERT_TRUE(w.add("/a" + std::to_string(i), "/b" + std::to_string(i)));
+    }
+    const auto jobs = readRenameJournal(journal);
+    ASSERT_EQ(jobs.size(), size_t(RenameJournalWriter::kMaxJobs));
+    EXPECT_EQ(jobs.front().renames[0].from, "/a" + std::to_string(RenameJournalWriter::kMaxJobs + 1));
+    EXPECT_EQ(jobs.back().renames[0].from, "/a" + std::to_string(2 * RenameJournalWriter::kMaxJobs));
+}
+
+} // namespace

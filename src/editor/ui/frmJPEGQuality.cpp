@@ -17,6 +17,7 @@ frmJPEGQuality::frmJPEGQuality(QWidget* parent)
     auto* v = new QVBoxLayout(this);
     auto* label1 = new QLabel("JPEG Save Quality (1=Low, 100=High):", this);
     label1->setObjectName("Label1");
+    setMinimumWidth(label1->sizeHint().width() + 60);
     v->addWidget(label1);
     hsbQuality_ = makeScrollBar(this, "hsbQuality", 0, 100, 10, 0);
     v->addWidget(hsbQuality_);

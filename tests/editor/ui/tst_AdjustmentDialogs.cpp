@@ -13,6 +13,7 @@
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
 #include "settings/ui/frmOptions.h"
+#include "editor/ui/EditorDialogTestSupport.h"
 #include "support/QtTestHome.h"
 
 #include <QCheckBox>
@@ -25,43 +26,7 @@
 
 namespace {
 
-QString samplePath() { return QString(GLIMMET_SAMPLES_DIR) + "/DSCN0010.jpg"; }   // 640 x 480
-
-std::vector<uint8_t> pixels(const cDIBSection& pic)
-{
-    return {pic.DIBSectionBitsPtr(), pic.DIBSectionBitsPtr() + pic.ImageSize()};
-}
-
-void load(cJPG& jpg)
-{
-    jpg.setFileName(samplePath().toStdString());
-    QVERIFY(jpg.Load(cJPG::kReadWhole));
-}
-
-// The shared image object as a window hands it to a dialog, counting the repaints.
-struct Window {
-    cJPG jpg;
-    int repaints = 0;
-    EditorDialogContext context(const QString& variant = {})
-    {
-        EditorDialogContext ctx;
-        ctx.image = &jpg;
-        ctx.variant = variant;
-        ctx.repaint = [this] { ++repaints; };
-        return ctx;
-    }
-};
-
-template <class T>
-T* open(EditorDialog which, Window& w, const char* name, const QString& variant = {})
-{
-    openEditorDialog(which, w.context(variant));
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->objectName() == name) return qobject_cast<T*>(t);
-    return nullptr;
-}
-
-void click(QWidget* dlg, const QString& button) { dlg->findChild<QPushButton*>(button)->click(); }
+using namespace dialogtest;
 
 // Acts on the modal dialog the next click opens, once it is up.
 void onModal(std::function<void(QWidget*)> act)
@@ -90,7 +55,7 @@ const std::vector<OkCase>& okCases()
     static const std::vector<OkCase> cases = {
         {"brightness +40, all channels", 0,
          [](Window& w) {
-             auto* d = open<frmBrightness>(EditorDialog::BrightnessContrastGamma, w, "frmBrightness", "Brightness");
+             auto* d = w.open<frmBrightness>(EditorDialog::BrightnessContrastGamma, "frmBrightness", "Brightness");
              d->bar(frmBrightness::BrightnessFrame)->setValue(40);
              click(d, "cmdOK(0)");
              return d->isVisible();
@@ -98,14 +63,14 @@ const std::vector<OkCase>& okCases()
          [](cJPG& j) { return j.BrightenAdditive(40, -1); }},
         {"contrast bar untouched: factor 1", 0,
          [](Window& w) {
-             auto* d = open<frmBrightness>(EditorDialog::BrightnessContrastGamma, w, "frmBrightness", "Contrast");
+             auto* d = w.open<frmBrightness>(EditorDialog::BrightnessContrastGamma, "frmBrightness", "Contrast");
              click(d, "cmdOK(1)");
              return d->isVisible();
          },
          [](cJPG& j) { return j.Contrast(1.0f, -1); }},
         {"gamma 200 on green", 2,
          [](Window& w) {
-             auto* d = open<frmBrightness>(EditorDialog::BrightnessContrastGamma, w, "frmBrightness", "Gamma");
+             auto* d = w.open<frmBrightness>(EditorDialog::BrightnessContrastGamma, "frmBrightness", "Gamma");
              d->bar(frmBrightness::GammaFrame)->setValue(200);
              click(d, "cmdOK(2)");
              return d->isVisible();
@@ -113,7 +78,7 @@ const std::vector<OkCase>& okCases()
          [](cJPG& j) { return j.gamma(2.0f, 1); }},
         {"gamma 50 on red", 3,
          [](Window& w) {
-             auto* d = open<frmBrightness>(EditorDialog::BrightnessContrastGamma, w, "frmBrightness", "Gamma");
+             auto* d = w.open<frmBrightness>(EditorDialog::BrightnessContrastGamma, "frmBrightness", "Gamma");
              d->bar(frmBrightness::GammaFrame)->setValue(50);
              click(d, "cmdOK(2)");
              return d->isVisible();
@@ -121,7 +86,7 @@ const std::vector<OkCase>& okCases()
          [](cJPG& j) { return j.gamma(0.5f, 2); }},
         {"hue, saturation, value", 0,
          [](Window& w) {
-             auto* d = open<frmHSV>(EditorDialog::HueSaturationValue, w, "frmHSV");
+             auto* d = w.open<frmHSV>(EditorDialog::HueSaturationValue, "frmHSV");
              d->hue()->setValue(30);
              d->saturation()->setValue(-20);
              d->value()->setValue(10);
@@ -131,7 +96,7 @@ const std::vector<OkCase>& okCases()
          [](cJPG& j) { return j.changeHSV(30, -20, 10); }},
         {"colour levels", 0,
          [](Window& w) {
-             auto* d = open<frmColorAdjust>(EditorDialog::ColorAdjust, w, "frmColorAdjust");
+             auto* d = w.open<frmColorAdjust>(EditorDialog::ColorAdjust, "frmColorAdjust");
              d->color(0)->setValue(10);
              d->color(1)->setValue(-20);
              d->color(2)->setValue(30);
@@ -141,7 +106,7 @@ const std::vector<OkCase>& okCases()
          [](cJPG& j) { return j.ColorAdjust(10, -20, 30); }},
         {"smart saturate: invert colours, stays open", 0,
          [](Window& w) {
-             auto* d = open<frmSmartSaturate>(EditorDialog::SmartSaturate, w, "frmSmartSaturate");
+             auto* d = w.open<frmSmartSaturate>(EditorDialog::SmartSaturate, "frmSmartSaturate");
              d->preset(1)->click();
              click(d, "cmdOK");
              return d->isVisible();
@@ -149,7 +114,7 @@ const std::vector<OkCase>& okCases()
          [](cJPG& j) { return j.SmartSaturate(-1.0f); }},
         {"resample 320 wide keeping the ratio, box", 0,
          [](Window& w) {
-             auto* d = open<frmResample>(EditorDialog::Resample, w, "frmResample");
+             auto* d = w.open<frmResample>(EditorDialog::Resample, "frmResample");
              d->keepAspectRatio()->setChecked(true);
              d->sizeBox(0)->setText("320");
              d->sizeBoxLeft(0);
@@ -223,39 +188,39 @@ private slots:
     {
         Window w;
         load(w.jpg);
-        auto* b = open<frmBrightness>(EditorDialog::BrightnessContrastGamma, w, "frmBrightness");
+        auto* b = w.open<frmBrightness>(EditorDialog::BrightnessContrastGamma, "frmBrightness");
         b->bar(frmBrightness::BrightnessFrame)->setValue(-30);
         b->bar(frmBrightness::ContrastFrame)->setValue(150);
         b->bar(frmBrightness::GammaFrame)->setValue(250);
         QCOMPARE(b->findChild<QLabel*>("lblGammaValue")->text(), QString("2.50"));
         click(b, "cmdClose");
         QVERIFY(!b->isVisible());
-        QCOMPARE(open<frmBrightness>(EditorDialog::BrightnessContrastGamma, w, "frmBrightness"), b);
+        QCOMPARE(w.open<frmBrightness>(EditorDialog::BrightnessContrastGamma, "frmBrightness"), b);
         QVERIFY(b->isVisible());
         QCOMPARE(b->Brightness(), -30);
         QCOMPARE(b->Contrast(), 1.5f);
         QCOMPARE(b->gamma(), 2.5f);
 
-        auto* h = open<frmHSV>(EditorDialog::HueSaturationValue, w, "frmHSV");
+        auto* h = w.open<frmHSV>(EditorDialog::HueSaturationValue, "frmHSV");
         h->hue()->setValue(-90);
         QCOMPARE(h->findChild<QLabel*>("lblHue")->text(), QString("Hue: -90"));
         click(h, "cmdCancel");
-        QCOMPARE(open<frmHSV>(EditorDialog::HueSaturationValue, w, "frmHSV")->hue()->value(), -90);
+        QCOMPARE(w.open<frmHSV>(EditorDialog::HueSaturationValue, "frmHSV")->hue()->value(), -90);
 
-        auto* c = open<frmColorAdjust>(EditorDialog::ColorAdjust, w, "frmColorAdjust");
+        auto* c = w.open<frmColorAdjust>(EditorDialog::ColorAdjust, "frmColorAdjust");
         c->color(2)->setValue(77);
         click(c, "cmdCancel");
-        QCOMPARE(open<frmColorAdjust>(EditorDialog::ColorAdjust, w, "frmColorAdjust")->color(2)->value(), 77);
+        QCOMPARE(w.open<frmColorAdjust>(EditorDialog::ColorAdjust, "frmColorAdjust")->color(2)->value(), 77);
 
-        auto* s = open<frmSmartSaturate>(EditorDialog::SmartSaturate, w, "frmSmartSaturate");
+        auto* s = w.open<frmSmartSaturate>(EditorDialog::SmartSaturate, "frmSmartSaturate");
         s->preset(3)->click();
         QCOMPARE(s->findChild<QLabel*>("Label1")->text(), QString("Color Saturation: 130%"));
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(!s->isVisible());
-        QCOMPARE(open<frmSmartSaturate>(EditorDialog::SmartSaturate, w, "frmSmartSaturate")->saturation()->value(), 130);
+        QCOMPARE(w.open<frmSmartSaturate>(EditorDialog::SmartSaturate, "frmSmartSaturate")->saturation()->value(), 130);
 
         // The resample dialog keeps its choices in the settings, whichever way it closes.
-        auto* r = open<frmResample>(EditorDialog::Resample, w, "frmResample");
+        auto* r = w.open<frmResample>(EditorDialog::Resample, "frmResample");
         QCOMPARE(r->findChild<QLabel*>("lblCurrentSize")->text(), QString("Current Size: 640x480"));
         QVERIFY(r->method(2)->isChecked());
         r->sizeBox(0)->setText("123");
@@ -267,7 +232,7 @@ private slots:
         QCOMPARE(Prefs().ResampleHeight(), 45);
         QCOMPARE(Prefs().KeepAspectRatio(), 0);
         QCOMPARE(Prefs().ResampleMethod(), 0);
-        r = open<frmResample>(EditorDialog::Resample, w, "frmResample");
+        r = w.open<frmResample>(EditorDialog::Resample, "frmResample");
         QCOMPARE(r->sizeBox(0)->text(), QString("123"));
         QVERIFY(r->method(0)->isChecked());
         QCOMPARE(w.repaints, 0);
@@ -280,7 +245,7 @@ private slots:
         Window w;
         load(w.jpg);
         const std::vector<uint8_t> original = pixels(w.jpg.Picture());
-        auto* r = open<frmResample>(EditorDialog::Resample, w, "frmResample");
+        auto* r = w.open<frmResample>(EditorDialog::Resample, "frmResample");
         r->keepAspectRatio()->setChecked(true);
         r->sizeBox(1)->setText("120");
         r->sizeBoxLeft(1);
@@ -308,7 +273,7 @@ private slots:
     void failedOperationKeepsTheDialogOpen()
     {
         Window w;
-        auto* h = open<frmHSV>(EditorDialog::HueSaturationValue, w, "frmHSV");
+        auto* h = w.open<frmHSV>(EditorDialog::HueSaturationValue, "frmHSV");
         h->hue()->setValue(10);
         click(h, "cmdOK");
         QVERIFY(h->isVisible());
@@ -322,7 +287,7 @@ private slots:
     {
         Window w;
         load(w.jpg);
-        auto* b = open<frmBrightness>(EditorDialog::BrightnessContrastGamma, w, "frmBrightness");
+        auto* b = w.open<frmBrightness>(EditorDialog::BrightnessContrastGamma, "frmBrightness");
         auto* label = b->findChild<QLabel*>("lblActiveChannel");
         QCOMPARE(label->text(), QString("Active Color Channel(s): All"));
         onModal([](QWidget* m) {
@@ -392,14 +357,14 @@ private slots:
             QVERIFY(d->grab().save(dir + "/" + file));
         };
         Prefs().setActiveChannel(2);
-        shoot(open<frmBrightness>(EditorDialog::BrightnessContrastGamma, w, "frmBrightness"), "dialog-brightness.png");
-        shoot(open<frmHSV>(EditorDialog::HueSaturationValue, w, "frmHSV"), "dialog-hsv.png");
-        shoot(open<frmSmartSaturate>(EditorDialog::SmartSaturate, w, "frmSmartSaturate"), "dialog-smart-saturate.png");
-        shoot(open<frmColorAdjust>(EditorDialog::ColorAdjust, w, "frmColorAdjust"), "dialog-color-adjust.png");
+        shoot(w.open<frmBrightness>(EditorDialog::BrightnessContrastGamma, "frmBrightness"), "dialog-brightness.png");
+        shoot(w.open<frmHSV>(EditorDialog::HueSaturationValue, "frmHSV"), "dialog-hsv.png");
+        shoot(w.open<frmSmartSaturate>(EditorDialog::SmartSaturate, "frmSmartSaturate"), "dialog-smart-saturate.png");
+        shoot(w.open<frmColorAdjust>(EditorDialog::ColorAdjust, "frmColorAdjust"), "dialog-color-adjust.png");
         Prefs().setResampleWidth(800);
         Prefs().setResampleHeight(600);
-        shoot(open<frmResample>(EditorDialog::Resample, w, "frmResample"), "dialog-resample.png");
-        shoot(open<QWidget>(EditorDialog::Filter, w, "frmFilter"), "dialog-filter.png");
+        shoot(w.open<frmResample>(EditorDialog::Resample, "frmResample"), "dialog-resample.png");
+        shoot(w.open<QWidget>(EditorDialog::Filter, "frmFilter"), "dialog-filter.png");
         frmChannel channel;
         shoot(&channel, "dialog-channel.png");
         frmJPEGQuality quality;

@@ -6,6 +6,7 @@
 #include "editor/ui/frmFilter.h"
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
+#include "editor/ui/EditorDialogTestSupport.h"
 #include "support/QtTestHome.h"
 
 #include <QCheckBox>
@@ -17,33 +18,9 @@
 
 namespace {
 
-QString samplePath() { return QString(GLIMMET_SAMPLES_DIR) + "/DSCN0010.jpg"; }   // 640 x 480
+using namespace dialogtest;
 
-std::vector<uint8_t> pixels(const cDIBSection& pic)
-{
-    return {pic.DIBSectionBitsPtr(), pic.DIBSectionBitsPtr() + pic.ImageSize()};
-}
-
-void load(cJPG& jpg, const QString& path = samplePath())
-{
-    jpg.setFileName(path.toStdString());
-    QVERIFY(jpg.Load(cJPG::kReadWhole));
-}
-
-struct Window {
-    cJPG jpg;
-    int repaints = 0;
-    frmFilter* open()
-    {
-        EditorDialogContext ctx;
-        ctx.image = &jpg;
-        ctx.repaint = [this] { ++repaints; };
-        openEditorDialog(EditorDialog::Filter, ctx);
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->objectName() == "frmFilter") return qobject_cast<frmFilter*>(t);
-        return nullptr;
-    }
-};
+frmFilter* openFilter(Window& w) { return w.open<frmFilter>(EditorDialog::Filter, "frmFilter"); }
 
 QStringList boxTexts(frmFilter* f)
 {
@@ -51,8 +28,6 @@ QStringList boxTexts(frmFilter* f)
     for (int i = 0; i < 10; ++i) out << f->box(i)->text();
     return out << f->divisor()->text();
 }
-
-void click(QWidget* dlg, const char* button) { dlg->findChild<QPushButton*>(button)->click(); }
 
 } // namespace
 
@@ -85,7 +60,7 @@ private slots:
         Window w;
         load(w.jpg);
         const std::vector<uint8_t> original = pixels(w.jpg.Picture());
-        frmFilter* f = w.open();
+        frmFilter* f = openFilter(w);
         QCOMPARE(boxTexts(f), QStringList({"0", "0", "0", "0", "1", "0", "0", "0", "0", "0", "1"}));
         QVERIFY(!f->processingLabel()->isVisible());
         QCOMPARE(f->findChild<QLabel*>("lblActiveChannel")->text(), QString("Active Color Channel(s): All"));
@@ -130,7 +105,7 @@ private slots:
         Window w;
         load(w.jpg);
         const std::vector<uint8_t> original = pixels(w.jpg.Picture());
-        frmFilter* f = w.open();
+        frmFilter* f = openFilter(w);
         if (preset >= 0) f->preset(preset)->click();
         for (int i = 0; i < typed.size(); ++i) (i < 10 ? f->box(i) : f->divisor())->setText(typed[i]);
         QCOMPARE(boxTexts(f), shown);
@@ -164,7 +139,7 @@ private slots:
         Window w;
         load(w.jpg, path);
         const std::vector<uint8_t> before = pixels(w.jpg.Picture());
-        frmFilter* f = w.open();
+        frmFilter* f = openFilter(w);
         f->preset(8)->click();
         click(f, "cmdConvolve");
         const cDIBSection& pic = w.jpg.Picture();
@@ -201,7 +176,7 @@ private slots:
         Window w;
         load(w.jpg);
         const std::vector<uint8_t> original = pixels(w.jpg.Picture());
-        frmFilter* f = w.open();
+        frmFilter* f = openFilter(w);
         f->preset(6)->click();
         (box < 10 ? f->box(box) : f->divisor())->setText(text);
         for (const char* button : {"cmdConvolve", "cmdOK"}) {
@@ -222,12 +197,12 @@ private slots:
     {
         Window w;
         load(w.jpg);
-        frmFilter* f = w.open();
+        frmFilter* f = openFilter(w);
         f->preset(3)->click();
         f->box(0)->setText("7");
         click(f, "cmdCancel");
         QVERIFY(!f->isVisible());
-        QCOMPARE(w.open(), f);
+        QCOMPARE(openFilter(w), f);
         QCOMPARE(boxTexts(f), QStringList({"7", "1", "1", "1", "-8", "1", "1", "1", "1", "0", "1"}));
         const std::array<int32_t, 10> k{1, 2, 3, 4, 5, 6, 7, 8, 9, -10};
         f->populateConvolveMatrix(k, 0.1f);
@@ -239,7 +214,7 @@ private slots:
     {
         Window w;
         load(w.jpg);
-        frmFilter* f = w.open();
+        frmFilter* f = openFilter(w);
         f->move(120, 90);
         const QRect before = f->geometry();
         f->alwaysOnTop()->setChecked(true);

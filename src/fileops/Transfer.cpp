@@ -1,0 +1,413 @@
+#include "fileops/Transfer.h"
+
+#include "common/FileFunctions.h"
+#include "common/JobHost.h"
+#include "common/SortSearch.h"
+#include "common/TextFunctions.h"
+#include "common/VBError.h"
+#include "fileops/RenameFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* const kTransferTypes[13] = {
+    "JPG", "TIF", "NEF", "GIF", "WAV", "MOV", "TXT", "JPG|TIF", "JPG|TIF|NEF", "JPG|TIF|MOV|TXT",
+    "JPG|TIF|NEF|GIF", "JPG|TIF|NEF|GIF|WAV", "ALL FILES"};
+
+namespace {
+
+uint64_t failAfterBytes = UINT64_MAX;
+
+using Clock = std::chrono::steady_clock;
+
+// Closes a descriptor on every path out.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() { if (fd >= 0) ::close(fd); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int release() { int f = fd; fd = -1; return f; }
+};
+
+bool endsWithExtension(const std::string& name, const std::string& ext)
+{
+    if (ext == "*") return true;
+    return name.size() > ext.size() + 1 && name[name.size() - ext.size() - 1] == '.' &&
+           equalsIgnoreCase(std::string_view(name).substr(name.size() - ext.size()), ext);
+}
+
+int openTempBeside(const std::string& target, std::string& temp)
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    const std::string dir = addBackslash(directoryPart(target));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%010llx.part",
+                      static_cast<unsigned long long>(rng() & 0xffffffffffULL));
+        temp = dir + "." + fileNamePart(target) + suffix;
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// The bytes of `in` into `out`: in the kernel where it can, else through a buffer.
+int copyBytes(int in, int out, uint64_t size)
+{
+    uint64_t done = 0;
+    bool kernel = failAfterBytes == UINT64_MAX;
+    while (kernel && done < size) {
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size - done, 0);
+        if (n > 0) {
+            done += static_cast<uint64_t>(n);
+            continue;
+        }
+        if (n == 0) return EIO;   // the source ended early
+        if (errno == EINTR) continue;
+        if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                          errno == EOPNOTSUPP))
+            kernel = false;
+        else
+            return errno;
+    }
+    std::vector<char> buf(1 << 20);
+    while (done < size || !kernel) {
+        ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) break;
+        size_t chunk = static_cast<size_t>(n);
+        if (failAfterBytes != UINT64_MAX && done + chunk > failAfterBytes) {
+            if (int err = writeAll(out, buf.data(), static_cast<size_t>(failAfterBytes - done))) return err;
+            return ENOSPC;
+        }
+        if (int err = writeAll(out, buf.data(), chunk)) return err;
+        done += chunk;
+    }
+    return done == size ? 0 : EIO;
+}
+
+// True when both files hold the same bytes; the copy is read from the disk, not the cache.
+int compareContent(const std::string& a, const std::string& b)
+{
+    Fd fa(::open(a.c_str(), O_RDONLY | O_CLOEXEC)), fb(::open(b.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fa.fd < 0 || fb.fd < 0) return errno;
+    ::posix_fadvise(fb.fd, 0, 0, POSIX_FADV_DONTNEED);
+    std::vector<char> ba(1 << 20), bb(1 << 20);
+    for (;;) {
+        ssize_t na = ::read(fa.fd, ba.data(), ba.size());
+        if (na < 0) return errno;
+        size_t got = 0;
+        while (got < static_cast<size_t>(na)) {
+            ssize_t nb = ::read(fb.fd, bb.data() + got, static_cast<size_t>(na) - got);
+            if (nb <= 0) return nb < 0 ? errno : EIO;
+            got += static_cast<size_t>(nb);
+        }
+        if (std::memcmp(ba.data(), bb.data(), got) != 0) return EIO;
+        if (na == 0) {
+            char extra;
+            return ::read(fb.fd, &extra, 1) == 0 ? 0 : EIO;
+        }
+    }
+}
+
+int syncPath(const std::string& path, int flags)
+{
+    Fd fd(::open(path.c_str(), flags | O_CLOEXEC));
+    if (fd.fd < 0) return errno;
+    return ::fsync(fd.fd) == 0 ? 0 : errno;
+}
+
+struct CopyRequest {
+    bool replace = false;   // the user agreed to replace an existing target
+    bool durable = false;   // flushed to the disk before it counts (a move follows)
+    bool verify = false;
+};
+
+// One file copied to `to` through a temporary name. Returns 0 or the errno; `size` gets the
+// copy's size.
+int copyFile(const std::string& from, const std::string& to, const CopyRequest& how, uint64_t& size)
+{
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) return errno;
+    struct stat src{};
+    if (::fstat(in.fd, &src) != 0) return errno;
+    if (!S_ISREG(src.st_mode)) return EINVAL;
+    std::string temp;
+    Fd out(openTempBeside(to, temp));
+    if (out.fd < 0) return errno;
+    auto fail = [&temp](int err) {
+        ::unlink(temp.c_str());
+        return err;
+    };
+    if (int err = copyBytes(in.fd, out.fd, static_cast<uint64_t>(src.st_size))) return fail(err);
+    const struct timespec times[2] = {src.st_atim, src.st_mtim};
+    ::futimens(out.fd, times);   // the camera's file time is worth keeping, not worth failing
+    if (how.durable && ::fsync(out.fd) != 0) return fail(errno);
+    struct stat copy{};
+    if (::fstat(out.fd, &copy) != 0) return fail(errno);
+    if (copy.st_size != src.st_size) return fail(EIO);
+    if (::close(out.release()) != 0) return fail(errno);
+    if (how.verify)
+        if (int err = compareContent(from, temp)) return fail(err);
+    const int err = how.replace ? (::rename(temp.c_str(), to.c_str()) == 0 ? 0 : errno)
+                                : renameNoReplace(temp, to);
+    if (err) return fail(err);
+    if (how.durable) syncPath(directoryPart(to), O_RDONLY | O_DIRECTORY);
+    size = static_cast<uint64_t>(copy.st_size);
+    return 0;
+}
+
+std::string kbText(uint64_t bytes, const char* pattern)
+{
+    return formatNumber(static_cast<double>(bytes) / 1024.0, pattern);
+}
+
+} // namespace
+
+void TransferFailAfterBytesForTesting(uint64_t bytes)
+{
+    failAfterBytes = bytes;
+}
+
+std::vector<std::string> transferExtensions(const std::string& entry)
+{
+    if (equalsIgnoreCase(entry, "All Files")) return {"*"};
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t bar; (bar = entry.find('|', start)) != std::string::npos; start = bar + 1)
+        out.push_back(entry.substr(start, bar - start));
+    out.push_back(entry.substr(start));
+    return out;
+}
+
+int MakeFileArray(const std::string& directory, const std::vector<std::string>& extensions,
+                  std::vector<std::string>& names)
+{
+    names.clear();
+    const std::string dir = addBackslash(directory);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return errno;
+    std::vector<std::string> all;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st{};
+            regular = ::stat((dir + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) all.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& ext : extensions) {
+        const size_t first = names.size();
+        for (const std::string& n : all)
+            if (endsWithExtension(n, ext)) names.push_back(n);
+        if (names.size() - first > 1) sortArray(names, first, names.size() - 1);
+    }
+    return 0;
+}
+
+bool isInList(const std::string& name, const std::vector<std::string>& list)
+{
+    for (const std::string& e : list)
+        if (equalsIgnoreCase(e, name)) return true;
+    return false;
+}
+
+std::string transferDateFolder(const std::string& pattern, const VBDateTime& today)
+{
+    std::string name = formatDateTime(today, pattern);
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || u < 32 || u == 127) c = '-';
+    }
+    if (name.empty() || name == "." || name == "..") return {};
+    return name;
+}
+
+std::string transferSummaryText(const TransferReport& r)
+{
+    const std::string reached = std::to_string(r.reached);
+    const double kb = static_cast<double>(r.bytes) / 1024.0;
+    return "Transferred: " + std::to_string(r.transferred) + " of " + reached +
+           "\r\nMerged: " + std::to_string(r.merged) + "\r\nNot Transferred: " +
+           std::to_string(r.declined) + " of " + reached + "\r\nTotal KB: " +
+           kbText(r.bytes, "###,###,###") + "\r\nTime: " + formatNumber(r.seconds, "###,##0.0") +
+           " Seconds (" + formatNumber(kb / std::max(r.seconds, 0.1), "###,###,###") + " KB/Sec)";
+}
+
+TransferReport transferImages(JobHost& host, const std::string& source,
+                              const std::string& destination, const TransferOptions& options)
+{
+    TransferReport r;
+    const std::string src = addBackslash(source), dst = addBackslash(destination);
+    auto status = [&](const std::string& text) {
+        r.status = text;
+        host.setStatus(text);
+    };
+    auto errorBox = [&](int err, const std::string& path) {
+        const VBError e = vbErrorFromErrno(err, path);
+        host.messageBox("TransferError #" + std::to_string(e.number), e.description, MsgButtons::OK,
+                        MsgIcon::Critical);
+        r.ended = true;
+    };
+    if (sameFile(src, dst)) {
+        host.messageBox("Transfer",
+                        "The source and the destination are the same folder (" + src +
+                            "); nothing was transferred.",
+                        MsgButtons::OK, MsgIcon::Exclamation);
+        r.ended = true;
+        return r;
+    }
+    std::vector<std::string> existing, files;
+    MakeFileArray(dst, options.extensions, existing);   // a missing destination holds nothing
+    if (const int err = MakeFileArray(src, options.extensions, files)) {
+        const VBError e = vbErrorFromErrno(err, src);
+        host.messageBox("MakeFileArrayError # " + std::to_string(e.number), e.description,
+                        MsgButtons::OK, MsgIcon::Critical);
+        r.ended = true;
+        return r;
+    }
+    r.files = static_cast<int>(files.size());
+    if (files.empty()) {
+        status("No files found in source directory.");
+        return r;
+    }
+
+    const bool destinationExists = fileExists(removeTrailingBackslash(dst));
+    if (!options.dryRun) {
+        uint64_t needed = 0;
+        for (const std::string& name : files) {
+            struct stat st{};
+            if (::stat((src + name).c_str(), &st) == 0) needed += static_cast<uint64_t>(st.st_size);
+        }
+        const int64_t freeKB = freeDiskSpaceKB(removeTrailingBackslash(dst));
+        const uint64_t neededKB = (needed + 1023) / 1024;
+        if (freeKB >= 0 && neededKB > static_cast<uint64_t>(freeKB) &&
+            !host.askYesNo("Transfer", "There is not enough free space for the " +
+                                           std::to_string(files.size()) + " files in " + dst +
+                                           ": " + formatNumber(static_cast<double>(neededKB), "#,##0") +
+                                           " KB are needed, " +
+                                           formatNumber(static_cast<double>(freeKB), "#,##0") +
+                                           " KB are free.  Transfer anyway?",
+                                       MsgIcon::Exclamation)) {
+            r.ended = true;
+            return r;
+        }
+    }
+
+    const auto start = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    r.reached = r.files;
+    if (options.dryRun && !destinationExists) r.lines.push_back(dst + " (created)");
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (host.stopFlag() == "True") {
+            r.stopped = true;
+            r.reached = static_cast<int>(i);
+            break;
+        }
+        const std::string& name = files[i];
+        const std::string from = src + name, to = dst + name;
+        const bool exists = isInList(name, existing);
+        if (exists && sameFile(from, to)) {
+            r.problems.push_back(from + ": is the same file as " + to);
+            ++r.declined;
+            continue;
+        }
+        if (options.mergeTextFiles && exists && equalsIgnoreCase(fileExtension(name), "txt")) {
+            r.lines.push_back(from + " -> " + to + " (merge)");
+            if (options.dryRun) continue;
+            UserMessage m;
+            bool merged = appendTextFile(to, from, &m);
+            if (merged && options.move && syncPath(to, O_WRONLY) != 0) merged = false;
+            if (!merged) {
+                r.problems.push_back(from + ": " + (m.text.empty() ? "not merged" : m.text));
+                ++r.declined;   // and a move keeps the source
+            } else {
+                ++r.merged;
+                if (options.move && ::unlink(from.c_str()) != 0)
+                    r.problems.push_back(from + ": merged, but not deleted: " + std::strerror(errno));
+            }
+            host.doEvents();
+            continue;
+        }
+        bool replace = exists;
+        if (exists && !options.overwriteWithoutPrompting) {
+            if (options.dryRun) {
+                r.lines.push_back(from + " -> " + to + " (exists)");
+                continue;
+            }
+            const MsgAnswer a = host.messageBox("Transfer", name + " already exists.  Overwrite?",
+                                                MsgButtons::YesNoCancel, MsgIcon::Question);
+            if (a == MsgAnswer::No) {
+                ++r.declined;
+                continue;
+            }
+            if (a == MsgAnswer::Cancel) {
+                r.stopped = true;
+                r.reached = static_cast<int>(i);
+                break;
+            }
+        }
+        r.lines.push_back(from + " -> " + to + (exists ? " (replace)" : ""));
+        if (options.dryRun) continue;
+        status("File: " + std::to_string(i + 1) + " of " + std::to_string(files.size()) +
+               "\r\nTransferring: " + name + "\r\nSource: " + src + "\r\nDestination: " + dst +
+               "\r\nTotal KB: " + (r.bytes == 0 ? "" : kbText(r.bytes, "#,###,###")) +
+               "\r\nTime: " + formatNumber(elapsed(), "##0.0") + " seconds");
+        uint64_t size = 0;
+        int err = copyFile(from, to, {replace, options.move, options.verify}, size);
+        if (err == ENOENT && !fileExists(removeTrailingBackslash(dst))) {
+            if (!host.askYesNo("Create Directory?",
+                               dst + " does not exist.\r\nCreate the directory and continue?")) {
+                r.ended = true;
+                break;
+            }
+            UserMessage m;
+            if (!makeDirectoryPath(dst, &m)) {
+                host.messageBox(m.title, m.text, MsgButtons::OK, MsgIcon::Critical);
+                r.ended = true;
+                break;
+            }
+            err = copyFile(from, to, {replace, options.move, options.verify}, size);
+        }
+        if (err) {
+            errorBox(err, err == ENOENT ? from : to);
+            break;
+        }
+        r.bytes += size;
+        ++r.transferred;
+        if (options.move && ::unlink(from.c_str()) != 0)
+            r.problems.push_back(from + ": copied, but not deleted: " + std::strerror(errno));
+        host.doEvents();
+    }
+    r.seconds = elapsed();
+    if (!r.ended && !options.dryRun) status(transferSummaryText(r));
+    return r;
+}

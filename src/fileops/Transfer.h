@@ -1,0 +1,79 @@
+#pragma once
+#include "common/Formats.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class JobHost;
+
+// Image transfer: the files of one folder (a camera's memory card) copied or moved into a
+// destination folder, filtered by type, with overwrite questions, merging of same-named
+// text files, a running status and a summary with the speed.
+//
+// A copy goes to a temporary name beside its target and takes the target's name only once
+// it is complete, so a failed copy never leaves a half file under the real name nor harms
+// one that was there. In "Move" mode a source file is deleted only after its copy has been
+// flushed to the disk and its size (with `verify` also its content, read back from the
+// disk) matches the source's; a failed merge deletes nothing.
+
+// The "File Types to Transfer:" list, in order; an entry is extensions joined by "|".
+extern const char* const kTransferTypes[13];
+// The extensions of an entry; "ALL FILES" (any case) gives "*", every file.
+std::vector<std::string> transferExtensions(const std::string& entry);
+
+// MakeFileArray: the names of the regular files in `directory` that end in "." + one of the
+// extensions (any letter case; "*" every file), extension by extension in the list's order,
+// each group sorted as the viewer sorts. Dot-files are skipped. Returns 0 or the errno.
+int MakeFileArray(const std::string& directory, const std::vector<std::string>& extensions,
+                  std::vector<std::string>& names);
+
+// True when a list element equals the name without regard to case.
+bool isInList(const std::string& name, const std::vector<std::string>& list);
+
+// The date sub-folder: today formatted by the pattern (cPrefs.dateFormat). "/" and control
+// characters become "-", so the pattern "mm/dd/yy" makes one folder, not three; "" when the
+// result is "", "." or "..".
+std::string transferDateFolder(const std::string& pattern, const VBDateTime& today);
+
+struct TransferOptions {
+    std::vector<std::string> extensions{"JPG"};
+    bool move = false;
+    bool overwriteWithoutPrompting = false;
+    bool mergeTextFiles = false;
+    // Compare each copy's content with its source (read back from the disk) before a move
+    // deletes the source.
+    bool verify = false;
+    // List the planned copies (TransferReport::lines) and change nothing; asks nothing.
+    bool dryRun = false;
+};
+
+struct TransferReport {
+    int files = 0;          // n, the files found in the source
+    int reached = 0;        // n after a complete run, else the index the run stopped at
+    int transferred = 0;
+    int merged = 0;
+    int declined = 0;       // "Not Transferred": overwrites declined, failed merges
+    uint64_t bytes = 0;
+    double seconds = 0;
+    bool stopped = false;   // "Stop Transfer" or Cancel: the summary still comes
+    bool ended = false;     // an error or a refused folder ended it: no summary
+    // One line per file: "SOURCE -> TARGET" (with " (merge)", " (replace)" or, when it would
+    // ask, " (exists)"); in a dry run what would happen.
+    std::vector<std::string> lines;
+    std::vector<std::string> problems;   // files that were kept back, with the reason
+    std::string status;     // the last text of lblTransferStatus (the summary at the end)
+};
+
+// The summary text of lblTransferStatus ("Transferred: 2 of 2" ...). The speed divides by
+// at least 0.1 s.
+std::string transferSummaryText(const TransferReport& r);
+
+// transferImages (source, destination, extensions): the status text goes through
+// host.setStatus, "Stop" is host.stopFlag() == "True" between files.
+TransferReport transferImages(JobHost& host, const std::string& source,
+                              const std::string& destination, const TransferOptions& options);
+
+// For tests: from now on a copy fails with ENOSPC once `bytes` bytes of the current file
+// have been written, like a card reader that dies or a disk that fills up. SIZE_MAX ends it.
+void TransferFailAfterBytesForTesting(uint64_t bytes);

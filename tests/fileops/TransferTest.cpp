@@ -1,0 +1,186 @@
+#include "fileops/Transfer.h"
+
+#include "support/ScriptedJobHost.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> contents(const std::string& dir)
+{
+    std::map<std::string, std::string> m;
+    if (!fs::exists(dir)) return m;
+    for (const auto& e : fs::directory_iterator(dir))
+        m[e.path().filename().string()] = e.is_directory() ? "<dir>" : readFile(e.path().string());
+    return m;
+}
+
+class TransferJob : public ::testing::Test {
+protected:
+    TempDir root;
+    ScriptedJobHost host;
+    TransferOptions options;
+    std::string card, dest;
+
+    void SetUp() override
+    {
+        card = root.file("card/");
+        dest = root.file("pictures/");
+        fs::create_directories(card);
+        fs::create_directories(dest);
+    }
+    void TearDown() override { TransferFailAfterBytesForTesting(UINT64_MAX); }
+    void onCard(const std::string& name, const std::string& bytes = {})
+    {
+        writeFile(card + name, bytes.empty() ? "picture " + name : bytes);
+    }
+};
+
+TEST_F(TransferJob, TypeFilterOrderAndSummary)
+{
+    for (const char* n : {"IMG2.JPG", "IMG1.JPG", "a.tif", "NOTES.TXT", ".hidden.jpg"}) onCard(n);
+    fs::create_directory(card + "sub.jpg");   // a folder is no file
+    TransferReport r = transferImages(host, card, dest, options);
+    EXPECT_EQ(contents(dest), (std::map<std::string, std::string>{
+                                  {"IMG1.JPG", "picture IMG1.JPG"}, {"IMG2.JPG", "picture IMG2.JPG"}}));
+    EXPECT_EQ(r.status.substr(0, r.status.find("\r\nTotal")),
+              "Transferred: 2 of 2\r\nMerged: 0\r\nNot Transferred: 0 of 2");
+    EXPECT_NE(host.log[0].find("status File: 1 of 2\r\nTransferring: IMG1.JPG\r\nSource: " + card +
+                               "\r\nDestination: " + dest + "\r\nTotal KB: \r\nTime: "),
+              std::string::npos);
+    EXPECT_EQ(contents(card).size(), 6u);   // copies leave the card alone
+
+    std::vector<std::string> names;
+    ASSERT_EQ(MakeFileArray(card, transferExtensions("TIF|JPG"), names), 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.tif", "IMG1.JPG", "IMG2.JPG"}));
+    ASSERT_EQ(MakeFileArray(card, transferExtensions("All Files"), names), 0);
+    EXPECT_EQ(names.size(), 4u);
+
+    options.extensions = {"WAV"};
+    r = transferImages(host, card, dest, options);
+    EXPECT_EQ(r.status, "No files found in source directory.");
+}
+
+TEST_F(TransferJob, MissingDestinationAskedOnceAndMadeWithItsParents)
+{
+    onCard("a.jpg");
+    onCard("b.jpg");
+    const std::string deep = root.file("new/2026/");
+    host.answers = {MsgAnswer::No};
+    TransferReport r = transferImages(host, card, deep, options);
+    EXPECT_TRUE(r.ended);
+    EXPECT_FALSE(fs::exists(deep));
+    host.answers = {MsgAnswer::Yes};
+    r = transferImages(host, card, deep, options);
+    EXPECT_EQ(host.boxes.back(), (UserMessage{"Create Directory?",
+                                              deep + " does not exist.\r\nCreate the directory and continue?"}));
+    EXPECT_EQ(r.transferred, 2);
+    EXPECT_EQ(contents(deep).size(), 2u);
+}
+
+TEST_F(TransferJob, MoveKeepsDeclinedSourcesAndMergesText)
+{
+    onCard("a.jpg");
+    onCard("b.jpg");
+    onCard("info.txt", "card line\n");
+    writeFile(dest + "b.jpg", "older b");
+    writeFile(dest + "info.txt", "first line\r\n");
+    options.move = true;
+    options.verify = true;
+    options.mergeTextFiles = true;
+    options.extensions = {"JPG", "TXT"};
+    host.answers = {MsgAnswer::No};
+    const TransferReport r = transferImages(host, card, dest, options);
+    EXPECT_EQ(host.boxes.at(0).text, "b.jpg already exists.  Overwrite?");
+    EXPECT_EQ(contents(card), (std::map<std::string, std::string>{{"b.jpg", "picture b.jpg"}}));
+    EXPECT_EQ(readFile(dest + "b.jpg"), "older b");
+    EXPECT_EQ(readFile(dest + "a.jpg"), "picture a.jpg");
+    EXPECT_EQ(readFile(dest + "info.txt"), "first line\r\ncard line\r\n");
+    EXPECT_EQ(r.status.substr(0, r.status.find("\r\nTotal")),
+              "Transferred: 1 of 3\r\nMerged: 1\r\nNot Transferred: 1 of 3");
+}
+
+TEST_F(TransferJob, StopAfterThreeOfTen)
+{
+    for (int i = 0; i < 10; ++i) onCard("p" + std::to_string(i) + ".jpg");
+    host.stopAtEvents = {3};   // the third file's "let events run" carries the click
+    const TransferReport r = transferImages(host, card, dest, options);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.status.substr(0, r.status.find("\r\nTotal")),
+              "Transferred: 3 of 3\r\nMerged: 0\r\nNot Transferred: 0 of 3");
+    EXPECT_EQ(contents(dest).size(), 3u);
+}
+
+TEST_F(TransferJob, CopyFailingHalfWayLeavesEverySourceAndNoHalfFile)
+{
+    const std::string big(300000, 'x');
+    onCard("a.jpg", "small a");   // fits under the failure point
+    for (const char* n : {"b.jpg", "c.jpg"}) onCard(n, big + n);
+    writeFile(dest + "b.jpg", "the old b");
+    const auto cardBefore = contents(card);
+    options.overwriteWithoutPrompting = true;
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        options.move = move;
+        TransferFailAfterBytesForTesting(100000);   // b.jpg dies a third of the way
+        const TransferReport r = transferImages(host, card, dest, options);
+        EXPECT_TRUE(r.ended);
+        EXPECT_EQ(r.transferred, 1);
+        EXPECT_EQ(host.boxes.back(), (UserMessage{"TransferError #61", "Disk full"}));
+        auto expectedCard = cardBefore;
+        if (move) expectedCard.erase("a.jpg");   // copied whole, so moved
+        EXPECT_EQ(contents(card), expectedCard);
+        EXPECT_EQ(contents(dest), (std::map<std::string, std::string>{{"a.jpg", "small a"},
+                                                                      {"b.jpg", "the old b"}}));
+    }
+}
+
+TEST_F(TransferJob, SameFolderRefused)
+{
+    onCard("a.jpg");
+    options.move = true;
+    const TransferReport r = transferImages(host, card, root.file("card/../card"), options);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(host.boxes.back().title, "Transfer");
+    EXPECT_EQ(readFile(card + "a.jpg"), "picture a.jpg");
+}
+
+TEST_F(TransferJob, DryRunChangesNothing)
+{
+    onCard("a.jpg");
+    onCard("b.jpg");
+    writeFile(dest + "b.jpg", "older b");
+    options.move = true;
+    options.dryRun = true;
+    const TransferReport r = transferImages(host, card, dest + "sub", options);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{dest + "sub/ (created)", card + "a.jpg -> " + dest + "sub/a.jpg",
+                                                 card + "b.jpg -> " + dest + "sub/b.jpg"}));
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(contents(card).size(), 2u);
+    EXPECT_FALSE(fs::exists(dest + "sub"));
+}
+
+TEST(TransferText, DateFolderAndSpeed)
+{
+    const VBDateTime day{2026, 12, 11, 9, 30, 0};
+    EXPECT_EQ(transferDateFolder("yyyy-mm-dd", day), "2026-12-11");
+    EXPECT_EQ(transferDateFolder("mmm dd, yyyy", day), "Dec 11, 2026");
+    EXPECT_EQ(transferDateFolder("mm/dd/yy", day), "12-11-26");   // one folder, not three
+    EXPECT_EQ(transferDateFolder("", day), "");
+    TransferReport r;
+    r.reached = 1;
+    r.transferred = 1;
+    r.bytes = 2048 * 1024;
+    r.seconds = 0;   // a copy faster than the clock: the speed divides by 0.1 s
+    EXPECT_EQ(transferSummaryText(r), "Transferred: 1 of 1\r\nMerged: 0\r\nNot Transferred: 0 of 1\r\n"
+                                      "Total KB: 2,048\r\nTime: 0.0 Seconds (20,480 KB/Sec)");
+}
+
+} // namespace
