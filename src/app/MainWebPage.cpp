@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/GuiJobHost.h"
 #include "app/MainControls.h"
+#include "app/MainMarkedImages.h"
 #include "app/MainMasterIndex.h"
 #include "app/frmMain.h"
 #include "common/FileFunctions.h"
@@ -85,6 +86,7 @@ void bindWebPageMenu(frmMain* w)
 {
     bindWebPageTab(w);
     bindMasterIndexMenu(w);
+    bindMarkedImages(w);
     w->actions().bind("mnuRebuildHTML", w, [w] {
         GuiJobHost host(w);
         cThumbnailPageMaker& maker = ThumbnailPageMaker();
