@@ -10,6 +10,7 @@
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
 #include "fileops/ui/RenameActions.h"
 #include "fileops/ui/TransferActions.h"
@@ -238,6 +239,7 @@ void frmMain::bindHandlers()
     bindFtpUpload(this);
     bindToolsMenu(this);
     bindWebPageMenu(this);
+    bindThumbnailMenu(this);
     bindRenameActions(*this);
     bindTransferActions(*this);
 }

@@ -172,7 +172,7 @@ bool makeThumbnailBytes(const std::string& path, const ThumbnailOptions& options
     if (options.loadMethod == 2) {
         if (!jpg.Load(cJPG::kReadWhole)) return false;
         jpg.Resample(w, h, options.resampleMethod);   // a refused size keeps the decoded one
-    } else if (!jpg.LoadSized(w, h)) {
+    } else if (!jpg.LoadSized(w, h, /*allowEighth=*/true)) {
         return false;
     }
     return jpg.Encode(bytes);

@@ -89,6 +89,7 @@ void flatten(QMenu* menu, const QString& prefix, QStringList& out)
 
 // What works today; each later piece of the program adds its items here.
 const QSet<QString> kWorkingItems = {
+    "mnuHistogram", "mnuNoiseReport",
     "mnuCreateMasterIndex", "mnuMarkCurrentImage", "mnuMarkAll", "mnuClearAllMarked",
     "mnuProcessMarkedImages", "mnuListMarkedImages",
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
@@ -99,7 +100,7 @@ const QSet<QString> kWorkingItems = {
     "mnuFullScreen",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
-    "mnuUploadFTP", "mnuAddRemoveTools",
+    "mnuUploadFTP", "mnuAddRemoveTools", "mnuThumb", "mnuBatch",
     "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
     "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
@@ -107,6 +108,7 @@ const QSet<QString> kWorkingButtons = {
     "cmdMark", "cmdProcessMarkedImages", "cmdImageListBrowser",
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
     "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
+    "cmdCreateWebPage",
     "cmdRenameCurrent", "cmdRenameDir", "cmdRenameBatch", "cmdRenamePreview", "cmdCreateMask",
     "cmdSelectSource", "cmdSelectDestination", "cmdTransferGo",
 };
@@ -216,6 +218,23 @@ private slots:
         QVERIFY(flash->isChecked());
         QCOMPARE(name->text(), QString("holiday.htm"));
         QVERIFY(w.findChild<QRadioButton*>("optMonthFormat_2")->isChecked());
+    }
+
+    // Extracting alone needs no size or quality; pixels and percent exclude each other.
+    void thumbnailFrameEnablesWhatTheMethodUses()
+    {
+        frmMain w;
+        auto enabled = [&](const char* name) { return w.findChild<QWidget*>(name)->isEnabled(); };
+        w.findChild<QRadioButton*>("optThumbResizeMethod_0")->click();
+        w.findChild<QRadioButton*>("optThumbMethod_2")->click();
+        QVERIFY(enabled("txtThumbWidthConstraint") && enabled("hsbThumbQuality"));
+        QVERIFY(!enabled("txtThumbResizePercent"));
+        w.findChild<QRadioButton*>("optThumbResizeMethod_1")->click();
+        QVERIFY(enabled("txtThumbResizePercent") && !enabled("txtThumbHeightConstraint"));
+        w.findChild<QRadioButton*>("optThumbMethod_0")->click();
+        for (const char* name : {"txtThumbResizePercent", "txtThumbWidthConstraint",
+                                 "optThumbResizeMethod_0", "hsbThumbQuality"})
+            QVERIFY2(!enabled(name), name);
     }
 
     void aboutNamesTheVersions()
