@@ -102,6 +102,7 @@ const QSet<QString> kWorkingItems = {
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
     "mnuUploadFTP", "mnuAddRemoveTools", "mnuThumb", "mnuBatch",
     "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
+    "mnuSaveImageData", "mnuMergeImageData", "mnuBatchRemoveBadPixels", "mnuProcessBatchScriptFile",
     "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
 const QSet<QString> kWorkingButtons = {
