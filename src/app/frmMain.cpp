@@ -7,6 +7,7 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainBatchMenu.h"
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
@@ -239,6 +240,7 @@ void frmMain::bindHandlers()
     bindFtpUpload(this);
     bindToolsMenu(this);
     bindWebPageMenu(this);
+    bindBatchMenu(this);
     bindThumbnailMenu(this);
     bindRenameActions(*this);
     bindTransferActions(*this);

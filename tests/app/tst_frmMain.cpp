@@ -89,6 +89,7 @@ void flatten(QMenu* menu, const QString& prefix, QStringList& out)
 
 // What works today; each later piece of the program adds its items here.
 const QSet<QString> kWorkingItems = {
+    "mnuHistogram", "mnuNoiseReport",
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
     "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
@@ -99,6 +100,7 @@ const QSet<QString> kWorkingItems = {
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
     "mnuUploadFTP", "mnuAddRemoveTools", "mnuThumb", "mnuBatch",
     "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
+    "mnuSaveImageData", "mnuMergeImageData", "mnuBatchRemoveBadPixels", "mnuProcessBatchScriptFile",
     "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
 const QSet<QString> kWorkingButtons = {
