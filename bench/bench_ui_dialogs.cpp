@@ -190,8 +190,32 @@ void BM_OkToPainted(benchmark::State& state)
     unloadEditorDialogs();
 }
 
+// The image object's operation alone (new picture, library call, undo copy), without the
+// dialog or the paint: what the table above spends outside the window.
+void BM_OperationOnly(benchmark::State& state)
+{
+    static const std::pair<const char*, std::function<bool(cJPG&)>> ops[] = {
+        {"BrightenAdditive 40", [](cJPG& j) { return j.BrightenAdditive(40, -1); }},
+        {"ColorAdjust 10 -20 30", [](cJPG& j) { return j.ColorAdjust(10, -20, 30); }},
+        {"changeHSV 30 -20 10", [](cJPG& j) { return j.changeHSV(30, -20, 10); }},
+        {"SmartSaturate 1.3", [](cJPG& j) { return j.SmartSaturate(1.3f); }},
+    };
+    const auto& op = ops[size_t(state.range(0))];
+    state.SetLabel(op.first);
+    cJPG jpg;
+    jpg.setFileName(photo());
+    jpg.Load(cJPG::kReadWhole);
+    for (auto _ : state) {
+        if (!op.second(jpg)) state.SkipWithError("the operation failed");
+        state.PauseTiming();
+        jpg.Undo();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_OperationOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(8);
 BENCHMARK(BM_OkToPainted)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(8);
 
 int main(int argc, char** argv)

@@ -379,14 +379,20 @@ void cImageDisplay::ShowProperties()
         showMessage(kDisplayAppTitle, "Can't show image properties until an image is loaded");
         return;
     }
-    frmGeekInfo* w = ensureGeekInfo();
-    if (!w->isVisible() && c_.window) placeBeside(w, c_.window);
-    w->show();
+    frmGeekInfo* w = openGeekInfo();
     w->repaint();
     const ImageInfo info =
         GGInfo(current_->toStdString(), InfoOptionsFromPrefs(Prefs(), Controls()));
     w->subShowGeekInfo(metadataText(info.app12Text + info.exifText));
     w->setReportType(1);
+}
+
+frmGeekInfo* cImageDisplay::openGeekInfo()
+{
+    frmGeekInfo* w = ensureGeekInfo();
+    if (!w->isVisible() && c_.window) placeBeside(w, c_.window);
+    w->show();
+    return w;
 }
 
 void cImageDisplay::refreshGeekInfo(const QString& path, const ImageInfo& info)

@@ -66,6 +66,8 @@ public:
     void ShowCaptionInfo(const ImageInfo& info);
     void ClearPicture();
     void ShowProperties();
+    // Shows the Image Properties window (placed beside the main window when it was hidden).
+    frmGeekInfo* openGeekInfo();
 
     const ImageInfo& CurrentImageInfo() const { return currentInfo_; }
     const QString& CurrentImageName() const { return *current_; }

@@ -4,6 +4,7 @@
 #include "app/DisplayImage.h"
 #include "app/GuiJobHost.h"
 #include "app/MainActions.h"
+#include "app/MainNoiseReport.h"
 #include "app/frmMain.h"
 #include "common/FileFunctions.h"
 #include "common/ProgramDir.h"
@@ -78,6 +79,7 @@ MainEditMenu::MainEditMenu(frmMain& main)
         edit->setEnabled(true);
     }
     installEditorDialogs();
+    installNoiseReport(main_.display(), [this]() -> JobHost& { return *host_; });
     bindDialogItems();
 }
 

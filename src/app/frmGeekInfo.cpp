@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTimer>
@@ -74,6 +75,8 @@ void frmGeekInfo::applyFontSize()
     QFont f = txtGeekInfo_->font();
     f.setPointSizeF(Prefs().EXIFFontSize());
     txtGeekInfo_->setFont(f);
+    // Reports line their columns up with tabs every eight characters of the fixed-pitch font.
+    txtGeekInfo_->setTabStopDistance(8 * QFontMetricsF(f).horizontalAdvance(' '));
 }
 
 void frmGeekInfo::cmdFont_Click(int index)

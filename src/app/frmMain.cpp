@@ -7,10 +7,13 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainBatchMenu.h"
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
+#include "fileops/ui/FileOpsActions.h"
 #include "fileops/ui/RenameActions.h"
 #include "fileops/ui/TransferActions.h"
 #include "tools/ui/frmTools.h"
@@ -238,6 +241,9 @@ void frmMain::bindHandlers()
     bindFtpUpload(this);
     bindToolsMenu(this);
     bindWebPageMenu(this);
+    bindFileOpsActions(*this);
+    bindBatchMenu(this);
+    bindThumbnailMenu(this);
     bindRenameActions(*this);
     bindTransferActions(*this);
 }

@@ -2,14 +2,13 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "cli/CliText.h"
+#include "cli/CliReports.h"
 #include "editor/NoiseReport.h"
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace {
 
@@ -31,18 +30,9 @@ int runHotPixels(const std::vector<std::string>& args)
         options.hotPixelCount = static_cast<int>(std::clamp<long long>(n, 0, kMaxHotPixelCount));
     }
     const std::string& path = files.front();
-    std::vector<UserMessage> messages;
     cJPG jpg;
-    const bool loaded = loadForReport(jpg, path, messages);
-    for (const UserMessage& m : messages) cli().error(path + ": " + m.title + ": " + terminalLines(m.text));
-    if (!loaded) return 1;
-    const ReportResult r = hotPixelReport(jpg.Picture(), options);
-    if (!r.ok()) {
-        cli().error(path + ": " + r.error.text);
-        return 1;
-    }
-    std::fputs(terminalLines(r.text).c_str(), stdout);
-    return 0;
+    if (!loadReportPhoto(jpg, path)) return 1;
+    return printReport(path, hotPixelReport(jpg.Picture(), options));
 }
 
 CliRegistrar reg{{"hotpixels", "hotpixels [--count N] FILE  the brightest pixels of a dark frame",

@@ -2,13 +2,11 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "cli/CliText.h"
+#include "cli/CliReports.h"
 #include "editor/NoiseReport.h"
 #include "image/cJPG.h"
 #include "metadata/GGInfo.h"
 #include "settings/OptionsFromSettings.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -20,21 +18,13 @@ int runNoise(const std::vector<std::string>& args)
     if (files.size() != 1) return cli().usageError("one photo is needed");
     const std::string& path = files.front();
 
+    // Shutter and ISO as the main window shows them with the user's settings.
     std::vector<UserMessage> messages;
-    cli().prefs();
-    const ImageInfo info = GGInfo(path, InfoOptionsFromPrefs(cli().prefs(), cli().controls()), *CurrentCameraDatabase(), &messages,
-                                  EXIFDetail::Values);
+    const ImageInfo info = GGInfo(path, InfoOptionsFromPrefs(cli().prefs(), cli().controls()),
+                                  *CurrentCameraDatabase(), &messages, EXIFDetail::Values);
     cJPG jpg;
-    const bool loaded = loadForReport(jpg, path, messages);
-    for (const UserMessage& m : messages) cli().error(path + ": " + m.title + ": " + terminalLines(m.text));
-    if (!loaded) return 1;
-    const ReportResult r = noiseReport(jpg.Picture(), jpg.FileName(), info.shutter, info.iso);
-    if (!r.ok()) {
-        cli().error(path + ": " + r.error.text);
-        return 1;
-    }
-    std::fputs(terminalLines(r.text).c_str(), stdout);
-    return 0;
+    if (!loadReportPhoto(jpg, path, std::move(messages))) return 1;
+    return printReport(path, noiseReport(jpg.Picture(), jpg.FileName(), info.shutter, info.iso));
 }
 
 CliRegistrar reg{{"noise", "noise FILE               noise analysis of a dark frame (lens cap on)",

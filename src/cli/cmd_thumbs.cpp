@@ -40,6 +40,9 @@ int runThumbs(const std::vector<std::string>& args)
     const auto percent = a.value("--percent");
     const auto quality = a.value("--quality");
     const bool noPage = a.flag("--no-page");
+    const auto style = a.value("--style");
+    const auto resized = a.value("--resized");
+    const bool script = a.flag("--script");
     std::vector<std::string> files;
     if (!a.files(files)) return a.usageError();
 
@@ -51,6 +54,38 @@ int runThumbs(const std::vector<std::string>& args)
     const int jobs = cli().globals.jobs > 0 ? std::min(cli().globals.jobs, 4) : defaultThumbnailJobs();
     ThumbnailOptions o = ThumbnailOptionsFromSettings(prefs, controls, jobs);
 
+    if (style) {
+        if (*style == "vertical") prefs.setPageType(1);
+        else if (*style == "horizontal") prefs.setPageType(2);
+        else return cli().usageError("--style needs vertical or horizontal");
+        prefs.setuseJavascript(false);   // the script version only when asked for
+    }
+    if (script) {
+        if (prefs.PageType() != 1 && prefs.PageType() != 2)
+            return cli().usageError("--script needs --style vertical or horizontal");
+        prefs.setuseJavascript(true);
+    }
+
+    if (resized && noPage) return cli().usageError("--resized copies are made for the page: not with --no-page");
+    if (resized) {
+        // WxH (one side may be left out: it follows the picture's shape) or a percent.
+        const size_t x = resized->find('x');
+        controls.chkResizeOriginal = 1;
+        if (x == std::string::npos) {
+            if (!wholeNumber(*resized, 1, 600))
+                return cli().usageError("--resized needs WxH in pixels or a percent from 1 to 600");
+            controls.optImageResizeMethod = 1;
+            controls.txtResizePercent = *resized;
+        } else {
+            const std::string w = resized->substr(0, x), h = resized->substr(x + 1);
+            if ((w.empty() && h.empty()) || (!w.empty() && !wholeNumber(w, 1, 15000)) ||
+                (!h.empty() && !wholeNumber(h, 1, 15000)))
+                return cli().usageError("--resized needs WxH in pixels or a percent from 1 to 600");
+            controls.optImageResizeMethod = 0;
+            controls.txtResizeWidth = w;
+            controls.txtResizeHeight = h;
+        }
+    }
     if (method) {
         if (*method == "extract") o.method = ThumbMethod::Extract;
         else if (*method == "extract-or-create") o.method = ThumbMethod::ExtractOrCreate;
@@ -96,6 +131,7 @@ int runThumbs(const std::vector<std::string>& args)
     ThumbnailCounts counts;
     bool done;
     std::string page;
+    std::vector<bool> pageResized;
     if (noPage) {
         std::vector<bool> exists;
         done = ThumbnailExtractLoop(host, selected, o, exists, counts);
@@ -107,18 +143,24 @@ int runThumbs(const std::vector<std::string>& args)
                                      makePageSettings(prefs, controls, {"Default"}, localNow()),
                                      removeTrailingBackslash(dir), &counts);
         if (done) page = maker.lastWrittenWebPageName();
+        pageResized = maker.ResizedArray;
     }
     if (!done) return 2;
     if (!page.empty()) std::printf("%s\n", page.c_str());
     int32_t skipped = 0;
-    for (size_t i = 1; i < selected.size(); ++i) skipped += isThumbnailName(selected[i]) ? 1 : 0;
-    return a.listingFailed() || counts.failed() > skipped ? 1 : 0;
+    bool copyMissing = false;
+    for (size_t i = 1; i < selected.size(); ++i) {
+        const bool thumb = isThumbnailName(selected[i]);
+        skipped += thumb ? 1 : 0;
+        if (resized && !noPage && !thumb) copyMissing |= !(i < pageResized.size() && pageResized[i]);
+    }
+    return a.listingFailed() || counts.failed() > skipped || copyMissing ? 1 : 0;
 }
 
 CliRegistrar reg{
     {"thumbs",
      "thumbs [--method extract|extract-or-create|create] [--width N] [--height N] [--percent P] "
-     "[--quality Q] [--jobs N] [--no-page] FILE...|DIR  make thumbnails and their page",
+     "[--quality Q] [--resized WxH|PERCENT] [--style vertical|horizontal [--script]] [--jobs N] [--no-page] FILE...|DIR  make thumbnails and their page",
      runThumbs,
      "Makes a thumbnail of every JPEG given (all in one folder; a folder stands for its JPEGs)\n"
      "in the thumbnail folder (thumbdir/ beside them by default), then writes the thumbnail\n"
@@ -131,6 +173,12 @@ CliRegistrar reg{
      "                               exactly that size\n"
      "  --percent P                  size in percent (1-99) of the original instead\n"
      "  --quality Q                  JPEG quality (1-100) of made thumbnails\n"
+     "  --resized WxH|PERCENT        also a resized copy of each picture (resized/ beside them),\n"
+     "                               linked from the page; Wx or xH keeps the picture's shape\n"
+     "  --style vertical|horizontal  a frame page: the thumbnails in a frame on the left or\n"
+     "                               along the top, the clicked image beside them\n"
+     "  --script                     with a frame style: a click shows the image with its\n"
+     "                               information block on a page of the thumbnail page's look\n"
      "  --jobs N                     prepare files on N threads (default: processors, at most 4);\n"
      "                               the result is the same with any number\n"
      "  --no-page                    thumbnails only\n"

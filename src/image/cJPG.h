@@ -46,10 +46,13 @@ public:
     bool FreeJPGPropsStruct();
     void FreeImage() { FreeJPGPropsStruct(); }
     bool PopulateData();
-    int16_t CalculateOpenJPGSize(int sWidth, int sHeight);
+    // The reduced read mode for a picture of sWidth x sHeight: half or quarter scale, never
+    // smaller than asked; with allowEighth also one eighth, the cheapest decoding of all,
+    // for jobs that want no more than small pictures (thumbnails).
+    int16_t CalculateOpenJPGSize(int sWidth, int sHeight, bool allowEighth = false);
     int16_t SuggestSize(int sWidth, int sHeight);
     bool Load(int size);
-    bool LoadSized(int sWidth, int sHeight);
+    bool LoadSized(int sWidth, int sHeight, bool allowEighth = false);
     bool LoadThumbnail();
     // Encodes the picture and replaces the file with it in one write. With keepImageData the
     // block and first comment taken by ExtractImageDataBlock go in right after the

@@ -120,12 +120,13 @@ int64_t cJPG::FileSize()
     return FileSize_;
 }
 
-int16_t cJPG::CalculateOpenJPGSize(int sWidth, int sHeight)
+int16_t cJPG::CalculateOpenJPGSize(int sWidth, int sHeight, bool allowEighth)
 {
     const int w = Width(), h = Height();
     if (w <= 0 || h <= 0) return kReadWhole;
     const float a = static_cast<float>(static_cast<double>(sWidth) / w);
     const float b = static_cast<float>(static_cast<double>(sHeight) / h);
+    if (allowEighth && a <= 0.125f && b <= 0.125f) return kReadEighth;
     if (a <= 0.25f && b <= 0.25f) return kReadQuarter;
     if (a <= 0.5f && b <= 0.5f) return kReadHalf;
     return kReadWhole;
@@ -229,13 +230,13 @@ bool cJPG::Load(int size)
     return true;
 }
 
-bool cJPG::LoadSized(int sWidth, int sHeight)
+bool cJPG::LoadSized(int sWidth, int sHeight, bool allowEighth)
 {
     if (!beginLoad()) {
         endLoad();
         return false;
     }
-    const int16_t mode = CalculateOpenJPGSize(sWidth, sHeight);
+    const int16_t mode = CalculateOpenJPGSize(sWidth, sHeight, allowEighth);
     const bool decoded = decodeSource(mode);
     endLoad();
     if (!decoded) return false;

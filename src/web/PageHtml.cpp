@@ -26,6 +26,31 @@ std::string htmlEscape(std::string_view text)
     return out;
 }
 
+std::string jsEscape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\'': out += "\\'"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '<':
+            out += c;
+            if (i + 1 < text.size() && text[i + 1] == '/') {
+                out += "\\/";
+                ++i;
+            }
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string safeURL(std::string_view path)
 {
     static const char digits[] = "0123456789ABCDEF";

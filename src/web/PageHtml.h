@@ -26,6 +26,11 @@ inline constexpr const char* kCRLF = "\r\n";
 // & < > and the double quote as character references; everything else unchanged.
 std::string htmlEscape(std::string_view text);
 
+// Text as the inside of a JavaScript string in either kind of quote: backslash first, then
+// both quotes, CR and LF, and "</" so the text can never close the SCRIPT element around it.
+// Text that sits inside HTML is HTML-escaped first.
+std::string jsEscape(std::string_view text);
+
 // A path as a relative URL: "/" stays the separator; space ; ? : @ = & # + $ % " < > \,
 // control bytes and every byte above 0x7E are percent-encoded ("%20", "%3A", "%C3%A9").
 std::string safeURL(std::string_view path);

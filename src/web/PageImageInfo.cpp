@@ -6,24 +6,12 @@
 #include "image/cJPG.h"
 #include "metadata/CameraDatabase.h"
 #include "metadata/GGInfo.h"
+#include "settings/OptionsFromSettings.h"
 
 #include <cmath>
 #include <filesystem>
 
 namespace {
-
-// The reading options of the page's settings (the same the information panel reads with).
-InfoOptions infoOptions(const PageSettings& s)
-{
-    InfoOptions o;
-    o.TimeZoneCorrection = s.prefs.TimeZoneCorrection();
-    o.TimeZoneDST = s.prefs.TimeZoneDST();
-    o.Time24Hour = s.prefs.Time24Hour();
-    o.APEXSmartDecode = s.prefs.APEXSmartDecode();
-    o.ConvertFocalLengths = s.prefs.ConvertFocalLengths();
-    o.customNames = s.controls.txtCustName;
-    return o;
-}
 
 bool known(const std::string& v) { return !v.empty() && v != "--"; }
 
@@ -115,7 +103,7 @@ std::string cThumbnailPageMaker::getImageInfoHTML(const std::string& fileName, b
 
     if (needsRecord(c)) {
         std::vector<UserMessage> messages;
-        const ImageInfo info = GGInfo(D + fileName, infoOptions(s), *CurrentCameraDatabase(),
+        const ImageInfo info = GGInfo(D + fileName, InfoOptionsFromPrefs(s.prefs, s.controls), *CurrentCameraDatabase(),
                                       &messages, EXIFDetail::Values);
         for (const UserMessage& m : messages) host.showMessage(m);
         if (c.chkImageSize == 1) {

@@ -13,6 +13,7 @@
 #include "settings/cPrefs.h"
 #include "web/PageHtml.h"
 #include "web/PageSettings.h"
+#include "web/ResizeOriginals.h"
 #include "web/cThumbnailPageMaker.h"
 
 #include <algorithm>
@@ -172,7 +173,7 @@ bool makeThumbnailBytes(const std::string& path, const ThumbnailOptions& options
     if (options.loadMethod == 2) {
         if (!jpg.Load(cJPG::kReadWhole)) return false;
         jpg.Resample(w, h, options.resampleMethod);   // a refused size keeps the decoded one
-    } else if (!jpg.LoadSized(w, h)) {
+    } else if (!jpg.LoadSized(w, h, /*allowEighth=*/true)) {
         return false;
     }
     return jpg.Encode(bytes);
@@ -351,13 +352,17 @@ namespace {
 // The page of one folder's run; `nameReplaced` tells that the page name was illegal.
 bool writeRunPage(JobHost& host, const std::vector<std::string>& files,
                   const std::vector<bool>& thumbExists, cThumbnailPageMaker& pageMaker,
-                  const PageSettings& page, const std::string& currentDirectory, bool& nameReplaced)
+                  const PageSettings& page, const std::string& currentDirectory, int jobs,
+                  bool& nameReplaced)
 {
+    ResizeOptions resize = ResizeOptionsFromSettings(page.prefs, page.controls);
+    resize.jobs = jobs;
+    std::vector<bool> resized;
+    if (!subResizeOriginals(host, files, resize, resized)) return false;
     if (!scanWebPageParameters(pageMaker, page.controls, page.prefs, files, currentDirectory, host,
                                &nameReplaced))
         return false;
-    // Resized copies of the originals are not made by this run: no image has one.
-    pageMaker.ResizedArray.assign(files.size(), false);
+    pageMaker.ResizedArray = resized;
     pageMaker.ThumbExists = thumbExists;
     return pageMaker.CreateWebPage(host, page);
 }
@@ -375,7 +380,8 @@ bool makeThumbnailsAndPage(JobHost& host, const std::vector<std::string>& select
     if (countsOut) *countsOut = counts;
     if (!ran) return false;
     bool replaced = false;
-    if (!writeRunPage(host, selectedFiles, exists, pageMaker, page, currentDirectory, replaced))
+    if (!writeRunPage(host, selectedFiles, exists, pageMaker, page, currentDirectory, options.jobs,
+                      replaced))
         return false;
     showThumbnailSummary(host, counts, 1, replaced ? "thumbs.htm" : page.controls.txtFileName);
     return true;
@@ -419,7 +425,7 @@ bool subBatchThumbExtract(JobHost& host, const std::string& path,
         counts += c;
         bool replaced = false;
         if (!writeRunPage(host, lists.SelectedFiles, exists, pageMaker, page,
-                          removeTrailingBackslash(lists.SelectedFiles[0]), replaced)) {
+                          removeTrailingBackslash(lists.SelectedFiles[0]), options.jobs, replaced)) {
             host.hideProcess();
             return false;
         }

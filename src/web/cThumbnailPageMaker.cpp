@@ -45,7 +45,7 @@ std::string cThumbnailPageMaker::linkTarget() const
 
 bool cThumbnailPageMaker::scriptVersion() const
 {
-    return useJavascript && (PageType == 1 || PageType == 2) && scriptVersionAvailable();
+    return useJavascript && (PageType == 1 || PageType == 2);
 }
 
 bool cThumbnailPageMaker::CreateWebPage(JobHost& host, const PageSettings& s)
@@ -58,6 +58,8 @@ bool cThumbnailPageMaker::CreateWebPage(JobHost& host, const PageSettings& s)
         host.showMessage(htmlErrorMessage({76, vbErrorDescription(76)}), MsgIcon::Exclamation);
         return false;
     }
+    // Blocks of an earlier page must not show up under this page's image numbers.
+    blocks_.assign(1, std::string());
     const bool script = scriptVersion();
     const PageLook look = s.look();
     std::string html = addHTMLHeader(PageName, look, script ? writeJavaScriptFunctions(s) : "",

@@ -57,9 +57,6 @@ public:
     std::string addLinkToFullSized(const std::string& fileName, bool resizedImage,
                                    const PageSettings& s) const;
     std::string createWrapperPage(const PageSettings& s) const;
-    // The script version exists once its parts are built; until then frame pages are
-    // written in the plain version whatever useJavascript says.
-    static bool scriptVersionAvailable();
     std::string writeJavaScriptFunctions(const PageSettings& s) const;
     std::string scriptAnchor(const std::string& location, const std::string& target,
                              int index) const;

@@ -70,6 +70,7 @@ const QList<MenuText>& expectedMenus()
          {"&Keep file time/date when transforming or adding comments|",
           "Modify &Custom Search Options...|",
           "Show confirmation dialog before &transforming image|",
+          "Set EXIF &orientation to normal and turn the thumbnail when transforming|",
           "Show confirmation dialog before rebuilding HTML page|", "More Options...|F9"}},
         {"&Settings",
          {"Save &Current Settings|", "&Restore Last Saved Settings|", "Restore &Default Settings|"}},
@@ -89,21 +90,27 @@ void flatten(QMenu* menu, const QString& prefix, QStringList& out)
 
 // What works today; each later piece of the program adds its items here.
 const QSet<QString> kWorkingItems = {
+    "mnuHistogram", "mnuNoiseReport",
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
-    "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
+    "mnuShowConfirmDialog", "mnuResetOrientation", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
+    "mnuFixFileDate", "mnuFixFileDateMultiple", "mnuFixFileDateMultipleDir", "mnuRotate90",
+    "mnuRotate180", "mnuRotate270", "mnuFlipHorizontal", "mnuFlipVertical", "mnuTranspose",
+    "mnuTransverse", "mnuTrim", "mnuGrayscale",
     "mnuGoNext", "mnuGoPrevious", "mnuGoJumpNext", "mnuGoJumpPrevious", "mnuGoFirst", "mnuGoLast",
     "mnuFullScreen",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
-    "mnuUploadFTP", "mnuAddRemoveTools",
+    "mnuUploadFTP", "mnuAddRemoveTools", "mnuThumb", "mnuBatch",
     "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
+    "mnuSaveImageData", "mnuMergeImageData", "mnuBatchRemoveBadPixels", "mnuProcessBatchScriptFile",
     "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
     "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
+    "cmdCreateWebPage", "cmdFixDate", "cmd90", "cmd270",
     "cmdRenameCurrent", "cmdRenameDir", "cmdRenameBatch", "cmdRenamePreview", "cmdCreateMask",
     "cmdSelectSource", "cmdSelectDestination", "cmdTransferGo",
 };
@@ -213,6 +220,23 @@ private slots:
         QVERIFY(flash->isChecked());
         QCOMPARE(name->text(), QString("holiday.htm"));
         QVERIFY(w.findChild<QRadioButton*>("optMonthFormat_2")->isChecked());
+    }
+
+    // Extracting alone needs no size or quality; pixels and percent exclude each other.
+    void thumbnailFrameEnablesWhatTheMethodUses()
+    {
+        frmMain w;
+        auto enabled = [&](const char* name) { return w.findChild<QWidget*>(name)->isEnabled(); };
+        w.findChild<QRadioButton*>("optThumbResizeMethod_0")->click();
+        w.findChild<QRadioButton*>("optThumbMethod_2")->click();
+        QVERIFY(enabled("txtThumbWidthConstraint") && enabled("hsbThumbQuality"));
+        QVERIFY(!enabled("txtThumbResizePercent"));
+        w.findChild<QRadioButton*>("optThumbResizeMethod_1")->click();
+        QVERIFY(enabled("txtThumbResizePercent") && !enabled("txtThumbHeightConstraint"));
+        w.findChild<QRadioButton*>("optThumbMethod_0")->click();
+        for (const char* name : {"txtThumbResizePercent", "txtThumbWidthConstraint",
+                                 "optThumbResizeMethod_0", "hsbThumbQuality"})
+            QVERIFY2(!enabled(name), name);
     }
 
     void aboutNamesTheVersions()

@@ -47,6 +47,15 @@ void writeFile(const std::string& path, const std::string& bytes)
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::string copySample(const TempDir& dir, const std::string& name, const std::string& as)
+{
+    const std::string to = dir.file(as.empty() ? name : as);
+    fs::create_directories(fs::path(to).parent_path());
+    fs::copy_file(samplesDir() + name, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    return to;
+}
+
 bool cliBuilt() { return ::access((std::string(GLIMMET_BIN_DIR) + "/glimmet-cli").c_str(), X_OK) == 0; }
 
 CliRun runCli(const std::string& args, const std::string& workDir, const std::string& env)

@@ -36,4 +36,8 @@ private:
     std::string path_;
 };
 
+// A sample copied into `dir` (as `as` when given, folders made) for a test to change: the
+// copy is writable by its owner even where the samples themselves are read-only.
+std::string copySample(const TempDir& dir, const std::string& name, const std::string& as = {});
+
 } // namespace testsupport

@@ -168,6 +168,7 @@ TEST_P(PageStyles, ThreeImagesGiveTheTemplateBytes)
     const auto files = makeFolder(dir, images);
     cPrefs prefs;
     prefs.setPageType(st.pageType);
+    prefs.setuseJavascript(false);   // the script version has its own tests
     ControlState c;
     c.cmbPicsPerRow = st.perRowPosition;
     c.txtPageTitle = "My <I>Trip</I>";   // the user's own HTML

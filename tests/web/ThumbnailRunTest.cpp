@@ -215,22 +215,23 @@ TEST(ThumbnailRun, SameResultWithOneOrFourWorkers)
     }
 }
 
-// A created thumbnail has the asked size and the pixels of the codec's reduced decoding
-// resampled as the library does, for both decoding paths.
+// A created thumbnail has the asked size and the pixels of the smallest reduced decoding that
+// is large enough (eighth included), resampled as the library does; or of the whole picture.
 TEST(ThumbnailRun, CreatedThumbnailMatchesReducedDecodeAndResample)
 {
     const std::string sample = testsupport::samplesDir() + "42_IndexError.jpg";
     const struct {
-        int loadMethod, resampleMethod;
-        const char* djpegScale;
-        int referenceMethod;   // how the reference is resampled
-    } cases[] = {{1, 2, "1/4", 0}, {2, 1, "1/1", 1}, {2, 2, "1/1", 2}};
+        int loadMethod, resampleMethod, w, h;
+        const char* djpegScale;   // the reduced decoding the size calls for
+        int referenceMethod;      // how the reference is resampled
+    } cases[] = {{1, 2, 200, 150, "1/8", 0}, {1, 2, 600, 450, "1/4", 0}, {1, 0, 1500, 1000, "1/2", 0},
+                 {2, 1, 200, 150, "1/1", 1}, {2, 2, 200, 150, "1/1", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE("load method " + std::to_string(c.loadMethod) + ", resample " +
-                     std::to_string(c.resampleMethod));
+                     std::to_string(c.resampleMethod) + ", " + std::to_string(c.w));
         TempDir dir;
         writeFile(dir.file("big.jpg"), readFile(sample));
-        ThumbnailOptions o = pixels(2, "200", "150");
+        ThumbnailOptions o = pixels(2, std::to_string(c.w), std::to_string(c.h));
         o.loadMethod = c.loadMethod;
         o.resampleMethod = c.resampleMethod;
         ScriptedJobHost host;
@@ -238,8 +239,8 @@ TEST(ThumbnailRun, CreatedThumbnailMatchesReducedDecodeAndResample)
         cJPG thumb;
         thumb.setFileName(dir.file("bigThumb.jpg"));
         ASSERT_TRUE(thumb.Load(cJPG::kReadWhole));
-        ASSERT_EQ(thumb.Picture().Width(), 200);
-        ASSERT_EQ(thumb.Picture().Height(), 150);
+        ASSERT_EQ(thumb.Picture().Width(), c.w);
+        ASSERT_EQ(thumb.Picture().Height(), c.h);
 
         const std::string bmp = dir.file("ref.bmp");
         const std::string cmd = std::string("djpeg -scale ") + c.djpegScale + " -bmp -outfile '" +
@@ -247,7 +248,7 @@ TEST(ThumbnailRun, CreatedThumbnailMatchesReducedDecodeAndResample)
         if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "djpeg is not installed";
         const auto decoded = readBmp(readFile(bmp));
         ASSERT_TRUE(decoded);
-        const auto resampled = decoded->Resample(200, 150, c.referenceMethod);
+        const auto resampled = decoded->Resample(c.w, c.h, c.referenceMethod);
         ASSERT_TRUE(resampled);
         // The thumbnail went through the encoder (4:2:0 at quality 90), which alone moves the
         // pixels of a detailed picture by 3 to 4 levels: the reference goes through it too.

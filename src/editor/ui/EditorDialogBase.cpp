@@ -67,12 +67,12 @@ QScrollBar* addLabelledBar(QGridLayout* grid, int row, const char* name, const Q
     return bar;
 }
 
-std::vector<QPushButton*> addButtonRow(QBoxLayout* into, QWidget* parent, std::initializer_list<ButtonSpec> buttons)
+std::vector<QPushButton*> addButtonRow(QBoxLayout* into, QWidget* parent, std::initializer_list<DialogButton> buttons)
 {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     std::vector<QPushButton*> out;
-    for (const ButtonSpec& b : buttons) {
+    for (const DialogButton& b : buttons) {
         auto* button = new QPushButton(b.caption, parent);
         button->setObjectName(b.name);
         button->setAutoDefault(false);

@@ -42,11 +42,11 @@ QScrollBar* addLabelledBar(QGridLayout* grid, int row, const char* name, const Q
                            int largeChange, int value);
 
 // A row of buttons, right-aligned, added to `into`: {object name, caption} each, in order.
-struct ButtonSpec {
+struct DialogButton {
     const char* name;
     const char* caption;
 };
-std::vector<QPushButton*> addButtonRow(QBoxLayout* into, QWidget* parent, std::initializer_list<ButtonSpec> buttons);
+std::vector<QPushButton*> addButtonRow(QBoxLayout* into, QWidget* parent, std::initializer_list<DialogButton> buttons);
 
 class EditorDialogBase : public QDialog {
     Q_OBJECT

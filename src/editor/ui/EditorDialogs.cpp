@@ -1,6 +1,7 @@
 #include "editor/ui/EditorDialogs.h"
 
 #include "editor/ui/AdjustmentDialogs.h"
+#include "editor/ui/frmHistogram.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -42,6 +43,7 @@ void installEditorDialogs()
 {
     // One line per dialog module.
     registerAdjustmentDialogs();
+    registerLevelsWindow();
 }
 
 void unloadEditorDialogs()

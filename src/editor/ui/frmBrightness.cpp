@@ -12,7 +12,7 @@
 
 namespace {
 
-struct FrameSpec {
+struct BarFrame {
     const char* caption;
     const char* bar;
     int min, max, largeChange, start;
@@ -20,7 +20,7 @@ struct FrameSpec {
     const char* maxLabel;
 };
 
-const FrameSpec kFrames[3] = {
+const BarFrame kFrames[3] = {
     {"Brightness", "hsbBrightness", -255, 255, 10, 0, "-255", "+255"},
     {"Contrast", "hsbContrast", 0, 800, 10, 100, nullptr, nullptr},
     {"Gamma", "hsbGamma", 1, 700, 100, 100, "0", "7"},
@@ -37,7 +37,7 @@ frmBrightness::frmBrightness(QWidget* parent) : EditorDialogBase(parent, "frmBri
 {
     auto* v = new QVBoxLayout(this);
     for (int i = 0; i < 3; ++i) {
-        const FrameSpec& f = kFrames[i];
+        const BarFrame& f = kFrames[i];
         auto* frame = new QGroupBox(f.caption, this);
         frame->setObjectName(QString("fra%1").arg(f.caption));
         auto* g = new QGridLayout(frame);

@@ -1,11 +1,15 @@
 // The adjustment dialogs on a real photo: each one's "OK" gives exactly what the image
 // object's own operation gives with the same values, paints once and one Undo takes it
 // back; "Close" keeps the values; bad sizes and failed operations change nothing.
+#include "common/ConsoleJobHost.h"
+#include "editor/ui/EditorCanvas.h"
 #include "editor/ui/EditorDialogBase.h"
 #include "editor/ui/EditorDialogs.h"
 #include "editor/ui/frmBrightness.h"
 #include "editor/ui/frmChannel.h"
 #include "editor/ui/frmColorAdjust.h"
+#include "editor/ui/frmEditor.h"
+#include "editor/ui/frmFilter.h"
 #include "editor/ui/frmHSV.h"
 #include "editor/ui/frmJPEGQuality.h"
 #include "editor/ui/frmResample.h"
@@ -16,13 +20,16 @@
 #include "editor/ui/EditorDialogTestSupport.h"
 #include "support/QtTestHome.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <sstream>
 
 namespace {
 
@@ -341,6 +348,66 @@ private slots:
         });
         frmOptions::currentChoosers().jpegQuality(nullptr);
         QCOMPARE(Prefs().JPEGQuality(), 55);
+    }
+
+    // From the editor's own menus: the dialogs work on the editor's picture and the editor
+    // shows the result (following a new size), and its Undo takes it back.
+    void fromTheEditorMenus()
+    {
+        Window w;
+        load(w.jpg);
+        const std::vector<uint8_t> original = pixels(w.jpg.Picture());
+        std::istringstream in;
+        std::ostringstream out;
+        ConsoleJobHost host(in, out, ConsoleJobHost::Answers::AlwaysNo);
+        EditorMainSide side;
+        side.image = [&w]() -> cJPG& { return w.jpg; };
+        side.currentImageName = [] { return samplePath(); };
+        side.mainDisplaySetup = [] {};
+        side.setEditMenuEnabled = [](bool) {};
+        side.imageHandedBack = [](const QString&) {};
+        side.host = [&host]() -> JobHost& { return host; };
+        frmEditor editor(std::move(side));
+        editor.openInEditor();
+        const auto shown = [&] {
+            const cDIBSection& pic = w.jpg.Picture();
+            const QImage img(pic.DIBSectionBitsPtr(), pic.Width(), pic.Height(), pic.BytesPerScanLine(),
+                             QImage::Format_BGR888);
+            return editor.canvas()->surface().copy(0, 0, pic.Width(), pic.Height()) ==
+                   img.mirrored(false, true).convertToFormat(editor.canvas()->surface().format());
+        };
+
+        editor.action("mnuFilter")->trigger();
+        QPointer<frmFilter> f = qobject_cast<frmFilter*>(editor.findChild<QWidget*>("frmFilter"));
+        QVERIFY(f && f->isVisible());
+        f->preset(0)->click();
+        click(f, "cmdConvolve");
+        QVERIFY(pixels(w.jpg.Picture()) != original);
+        QVERIFY(shown());
+        editor.action("mnuUndo")->trigger();
+        QVERIFY(pixels(w.jpg.Picture()) == original);
+        QVERIFY(shown());
+
+        editor.action("mnuResample")->trigger();
+        QPointer<frmResample> r = qobject_cast<frmResample*>(editor.findChild<QWidget*>("frmResample"));
+        QVERIFY(r && r->isVisible());
+        QCOMPARE(r->findChild<QLabel*>("lblCurrentSize")->text(), QString("Current Size: 640x480"));
+        r->keepAspectRatio()->setChecked(true);
+        r->sizeBox(0)->setText("320");
+        r->sizeBoxLeft(0);
+        click(r, "cmdOK");
+        QVERIFY(!r->isVisible());
+        QCOMPARE(editor.canvas()->surfaceSize(), QSize(320, 240));
+        QVERIFY(shown());
+        editor.action("mnuUndo")->trigger();
+        QCOMPARE(editor.canvas()->surfaceSize(), QSize(640, 480));
+        QVERIFY(pixels(w.jpg.Picture()) == original);
+        QVERIFY(shown());
+
+        // Closing the editor unloads its dialogs.
+        editor.closeEditor();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f && !r);
     }
 
     // With GLIMMET_SCREENSHOT_DIR set: a picture of each dialog as it opens, the filter too.
