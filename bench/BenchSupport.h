@@ -37,8 +37,8 @@ inline const std::vector<std::string>& sampleJpegs()
 
 // Starts args[0] (looked up on PATH) with args and waits for it. Returns its exit status,
 // -1 when it could not be started, -2 when it did not end normally. `usage` (optional)
-// receives the child's resource usage, for CPU-time comparisons. `quiet` sends the child's
-// output and messages to /dev/null.
+// receives the child's resource usage (its waited-for children included), for CPU-time
+// comparisons. `quiet` sends the child's output and messages to /dev/null.
 inline int spawnAndWait(std::vector<std::string> args, rusage* usage = nullptr, bool quiet = false)
 {
     std::vector<char*> argv;

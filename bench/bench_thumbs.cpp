@@ -12,7 +12,9 @@
 // shared, so the summary at the end compares the CPU time per file as well as the wall clock:
 //   speed-up  = fastest program's wall / ours (goal >= 1.6 on 2 cores)
 //   per core  = djpeg 1/8 CPU per file / ours with one worker (goal >= 0.95)
-// GLIMMET_BENCH_PHOTOS=N makes fewer photos for a quick look.
+// GLIMMET_BENCH_PHOTOS=N makes fewer photos for a quick look. The programs come from the
+// Debian packages graphicsmagick, libvips-tools and libjpeg-turbo-progs; a missing one is
+// reported as an error of its row.
 #include "common/ConsoleJobHost.h"
 #include "web/ThumbnailRun.h"
 

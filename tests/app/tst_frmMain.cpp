@@ -70,6 +70,7 @@ const QList<MenuText>& expectedMenus()
          {"&Keep file time/date when transforming or adding comments|",
           "Modify &Custom Search Options...|",
           "Show confirmation dialog before &transforming image|",
+          "Set EXIF &orientation to normal and turn the thumbnail when transforming|",
           "Show confirmation dialog before rebuilding HTML page|", "More Options...|F9"}},
         {"&Settings",
          {"Save &Current Settings|", "&Restore Last Saved Settings|", "Restore &Default Settings|"}},
@@ -91,9 +92,12 @@ void flatten(QMenu* menu, const QString& prefix, QStringList& out)
 const QSet<QString> kWorkingItems = {
     "mnuHistogram", "mnuNoiseReport",
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
-    "mnuShowConfirmDialog", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
+    "mnuShowConfirmDialog", "mnuResetOrientation", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
     "mnuHelpContents", "mnuAbout", "mnuCustomSearch",
+    "mnuFixFileDate", "mnuFixFileDateMultiple", "mnuFixFileDateMultipleDir", "mnuRotate90",
+    "mnuRotate180", "mnuRotate270", "mnuFlipHorizontal", "mnuFlipVertical", "mnuTranspose",
+    "mnuTransverse", "mnuTrim", "mnuGrayscale",
     "mnuGoNext", "mnuGoPrevious", "mnuGoJumpNext", "mnuGoJumpPrevious", "mnuGoFirst", "mnuGoLast",
     "mnuFullScreen",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
@@ -106,7 +110,7 @@ const QSet<QString> kWorkingItems = {
 const QSet<QString> kWorkingButtons = {
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
     "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
-    "cmdCreateWebPage",
+    "cmdCreateWebPage", "cmdFixDate", "cmd90", "cmd270",
     "cmdRenameCurrent", "cmdRenameDir", "cmdRenameBatch", "cmdRenamePreview", "cmdCreateMask",
     "cmdSelectSource", "cmdSelectDestination", "cmdTransferGo",
 };
