@@ -119,6 +119,7 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Check, "mnuKeepFileDate", "&Keep file time/date when transforming or adding comments", ""},
         {K::Item, "mnuCustomSearch", "Modify &Custom Search Options...", ""},
         {K::Check, "mnuShowConfirmDialog", "Show confirmation dialog before &transforming image", ""},
+        {K::Check, "mnuResetOrientation", "Set EXIF &orientation to normal and turn the thumbnail when transforming", ""},
         {K::Check, "mnuShowConfirmHTMLRebuild", "Show confirmation dialog before rebuilding HTML page",
          ""},
         {K::Item, "mnuMoreOptions", "More Options...", "F9"},

@@ -146,6 +146,8 @@ const std::vector<MenuCheck>& menuChecks()
          [](bool v) { Controls().mnuKeepFileDate = v; }},
         {"mnuShowConfirmDialog", [] { return Controls().mnuShowConfirmDialog; },
          [](bool v) { Controls().mnuShowConfirmDialog = v; }},
+        {"mnuResetOrientation", [] { return Controls().mnuResetOrientation; },
+         [](bool v) { Controls().mnuResetOrientation = v; }},
         {"mnuShowConfirmHTMLRebuild", [] { return Controls().mnuShowConfirmHTMLRebuild; },
          [](bool v) { Controls().mnuShowConfirmHTMLRebuild = v; }},
     };

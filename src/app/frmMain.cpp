@@ -13,6 +13,7 @@
 #include "app/MainOptions.h"
 #include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
+#include "fileops/ui/FileOpsActions.h"
 #include "fileops/ui/RenameActions.h"
 #include "fileops/ui/TransferActions.h"
 #include "tools/ui/frmTools.h"
@@ -240,6 +241,7 @@ void frmMain::bindHandlers()
     bindFtpUpload(this);
     bindToolsMenu(this);
     bindWebPageMenu(this);
+    bindFileOpsActions(*this);
     bindBatchMenu(this);
     bindThumbnailMenu(this);
     bindRenameActions(*this);

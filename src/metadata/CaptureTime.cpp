@@ -1,15 +1,29 @@
 #include "metadata/CaptureTime.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
-#include <vector>
+#include <string_view>
 
 namespace {
 
+// Up to four whole numbers; a fifth only marks the text as having too many parts.
+struct Numbers {
+    int values[4] = {};
+    size_t count = 0;
+    size_t size() const { return count; }
+    int operator[](size_t k) const { return values[k]; }
+    void push_back(int v)
+    {
+        if (count < 4) values[count] = v;
+        if (count < 5) ++count;
+    }
+};
+
 // Splits "a<sep>b<sep>c" into whole numbers; blanks around the parts are allowed.
-bool splitNumbers(const std::string& text, char sep, std::vector<int>& out)
+bool splitNumbers(std::string_view text, char sep, Numbers& out)
 {
-    out.clear();
+    out = Numbers{};
     size_t i = 0;
     while (true) {
         while (i < text.size() && text[i] == ' ') ++i;
@@ -26,10 +40,22 @@ bool splitNumbers(const std::string& text, char sep, std::vector<int>& out)
     }
 }
 
-std::string cutAtNul(const std::string& s)
+std::string_view cutAtNul(const std::string& s)
 {
-    size_t z = s.find('\0');
-    return z == std::string::npos ? s : s.substr(0, z);
+    return std::string_view(s).substr(0, s.find('\0'));
+}
+
+void appendNumber(std::string& out, int v)
+{
+    char buf[16];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// Two digits at least, as the date patterns write "nn" and "ss".
+void appendTwoDigits(std::string& out, int v)
+{
+    if (v >= 0 && v < 10) out += '0';
+    appendNumber(out, v);
 }
 
 } // namespace
@@ -49,7 +75,7 @@ CaptureMoment MomentFromUnixSeconds(int64_t seconds)
 
 std::optional<CaptureMoment> ParseSlashDate(const std::string& text)
 {
-    std::vector<int> n;
+    Numbers n;
     if (!splitNumbers(cutAtNul(text), '/', n) || n.size() != 3) return std::nullopt;
     if (n[0] < 100 || n[0] > 9999 || !isValidDate(n[0], n[1], n[2])) return std::nullopt;
     CaptureMoment m;
@@ -61,7 +87,7 @@ std::optional<CaptureMoment> ParseSlashDate(const std::string& text)
 
 std::optional<CaptureMoment> ParseClockTime(const std::string& text)
 {
-    std::vector<int> n;
+    Numbers n;
     if (!splitNumbers(cutAtNul(text), ':', n) || n.size() < 2 || n.size() > 3) return std::nullopt;
     CaptureMoment m;
     m.hour = n[0];
@@ -71,8 +97,7 @@ std::optional<CaptureMoment> ParseClockTime(const std::string& text)
     return m;
 }
 
-void CaptureTextsFromEXIF(const std::string& value, bool time24Hour, std::string& captureDate,
-                          std::string& captureTime)
+EXIFStamp ReadEXIFStamp(const std::string& value)
 {
     std::string v = value.substr(0, value.find('\0'));
     size_t space = v.find(' ');
@@ -80,17 +105,44 @@ void CaptureTextsFromEXIF(const std::string& value, bool time24Hour, std::string
     std::string timePart = space == std::string::npos ? "" : v.substr(space + 1);
     for (size_t i = 0; i + 1 < datePart.size(); ++i)
         if (datePart[i] == ':') datePart[i] = '/';
-    auto date = ParseSlashDate(datePart);
-    if (!date) return;   // "0000:00:00 00:00:00" and other non-dates leave the fields alone
-    captureDate = CaptureDateText(*date);
-    if (auto t = ParseClockTime(timePart)) captureTime = CaptureTimeText(*t, time24Hour);
+    EXIFStamp s;
+    s.date = ParseSlashDate(datePart);
+    // "0000:00:00 00:00:00" and other non-dates give no time either.
+    if (s.date) s.time = ParseClockTime(timePart);
+    return s;
 }
 
-std::string CaptureDateText(const CaptureMoment& m) { return formatDateTime(m, "mmm d yyyy"); }
+void CaptureTextsFromEXIF(const std::string& value, bool time24Hour, std::string& captureDate,
+                          std::string& captureTime)
+{
+    const EXIFStamp s = ReadEXIFStamp(value);
+    if (s.date) captureDate = CaptureDateText(*s.date);
+    if (s.time) captureTime = CaptureTimeText(*s.time, time24Hour);
+}
+
+// Every record of a folder has these two texts; they are written here directly, as the
+// date patterns "mmm d yyyy", "Hh:nn:ss" and "h:nn:ss am/pm" write them.
+std::string CaptureDateText(const CaptureMoment& m)
+{
+    std::string out(kMonthNames[m.month - 1], 3);
+    out += ' ';
+    appendNumber(out, m.day);
+    out += ' ';
+    appendNumber(out, m.year);
+    return out;
+}
 
 std::string CaptureTimeText(const CaptureMoment& m, bool time24Hour)
 {
-    return formatDateTime(m, time24Hour ? "Hh:nn:ss" : "h:nn:ss am/pm");
+    std::string out;
+    if (time24Hour) appendTwoDigits(out, m.hour);
+    else appendNumber(out, m.hour % 12 == 0 ? 12 : m.hour % 12);
+    out += ':';
+    appendTwoDigits(out, m.minute);
+    out += ':';
+    appendTwoDigits(out, m.second);
+    if (!time24Hour) out += m.hour >= 12 ? " pm" : " am";
+    return out;
 }
 
 std::optional<CaptureMoment> ParseCaptureDate(const std::string& captureDate)

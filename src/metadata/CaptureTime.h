@@ -18,8 +18,15 @@ std::optional<CaptureMoment> ParseSlashDate(const std::string& text);
 // "16:03:45" (hours 0-23); nothing when it is not a clock time.
 std::optional<CaptureMoment> ParseClockTime(const std::string& text);
 
-// An EXIF date value ("2007:09:03 16:03:45") as the record's two texts. A value that is not
-// a date leaves both alone; a date with a bad time sets the date only.
+// An EXIF date value ("2007:09:03 16:03:45") read as a date (the part before the first
+// blank, its colons but a last character turned into slashes) and a clock time. A value that
+// is not a date gives neither; a date with a bad time gives the date only.
+struct EXIFStamp {
+    std::optional<CaptureMoment> date, time;
+};
+EXIFStamp ReadEXIFStamp(const std::string& value);
+
+// The same value as the record's two texts; what the stamp lacks is left as it was.
 void CaptureTextsFromEXIF(const std::string& value, bool time24Hour, std::string& captureDate,
                           std::string& captureTime);
 

@@ -72,27 +72,6 @@ int32_t roundedInt(double v)
 
 bool isNikonE99x(const std::string& model) { return isOneOf(model, {"E995", "E990", "E880"}); }
 
-// An EXIF time stamp "YYYY:MM:DD HH:MM:SS" read as a date (the part before the first blank,
-// its colons but a last character turned into slashes) and a time.
-struct Stamp {
-    std::optional<CaptureMoment> date, time;
-};
-
-Stamp readStamp(const std::string& value)
-{
-    std::string v = value.substr(0, value.find('\0'));
-    size_t space = v.find(' ');
-    std::string datePart = v.substr(0, space);
-    std::string timePart = space == std::string::npos ? "" : v.substr(space + 1);
-    for (size_t i = 0; i + 1 < datePart.size(); ++i)
-        if (datePart[i] == ':') datePart[i] = '/';
-    Stamp s;
-    s.date = ParseSlashDate(datePart);
-    // "0000:00:00 00:00:00" and other non-dates leave both fields alone.
-    if (s.date) s.time = ParseClockTime(timePart);
-    return s;
-}
-
 } // namespace
 
 void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& options,
@@ -245,7 +224,7 @@ void MapEXIFToInfo(ImageInfo& info, const EXIFData& exif, const InfoOptions& opt
         for (size_t i = 0; i < table.rows.size(); ++i)
             if (table.rows[i].tag == tag) {
                 exif.FirstValue(i + 1, value);
-                Stamp s = readStamp(value);
+                const EXIFStamp s = ReadEXIFStamp(value);
                 if (s.date) date = s.date;
                 if (s.time) time = s.time;
             }

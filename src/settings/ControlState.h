@@ -141,6 +141,8 @@ struct ControlState {
 
     // Menu check marks
     bool mnuShowConfirmDialog = true;
+    // After a lossless rotation or flip: EXIF orientation 1, the embedded thumbnail turned too.
+    bool mnuResetOrientation = true;
     bool mnuShowConfirmHTMLRebuild = true;
     bool mnuKeepFileDate = true;   // rewritten files keep their times (FileTimes::Keep)
 

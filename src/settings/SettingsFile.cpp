@@ -373,6 +373,12 @@ std::vector<Key> buildKeys() {
                          &cPrefs::ConvertFocalLengths, &cPrefs::setConvertFocalLengths));
     k.push_back(prefBool("Options", "BeginnerWarnings", OptionsLast, &cPrefs::beginnerWarnings,
                          &cPrefs::setbeginnerWarnings));
+    // Newer than the file's classic keys, so it comes after all of them.
+    {
+        Key reset = menuCheck("Options", "ResetOrientation", &CS::mnuResetOrientation);
+        reset.phase = OptionsLast;
+        k.push_back(std::move(reset));
+    }
 
     // "Transfer"
     k.push_back(textBox("Transfer", "TransferSource", Transfer, &CS::txtSource));

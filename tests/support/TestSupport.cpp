@@ -47,6 +47,15 @@ void writeFile(const std::string& path, const std::string& bytes)
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::string copySample(const TempDir& dir, const std::string& name, const std::string& as)
+{
+    const std::string to = dir.file(as.empty() ? name : as);
+    fs::create_directories(fs::path(to).parent_path());
+    fs::copy_file(samplesDir() + name, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    return to;
+}
+
 bool cliBuilt() { return ::access((std::string(GLIMMET_BIN_DIR) + "/glimmet-cli").c_str(), X_OK) == 0; }
 
 CliRun runCli(const std::string& args, const std::string& workDir, const std::string& env)
@@ -84,6 +93,15 @@ TempDir::~TempDir()
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
+}
+
+std::map<std::string, std::string> folderContents(const std::string& dir)
+{
+    std::map<std::string, std::string> m;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        m[e.path().filename().string()] = e.is_directory() ? "<dir>" : readFile(e.path().string());
+    return m;
 }
 
 } // namespace testsupport
