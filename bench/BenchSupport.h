@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <cmath>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -102,5 +103,40 @@ public:
 private:
     std::string flag_;
 };
+
+// A photo-like picture: soft shapes of several sizes with colour, and a fine grain, so the
+// files have a camera's size (about 4 MB at quality 90) and decode like one.
+inline std::string photoLikeJpeg(uint32_t seed, int width, int height)
+{
+    std::vector<uint8_t> px(static_cast<size_t>(width) * height * 3);
+    const double a = 0.002 + 0.0003 * (seed % 7), b = 0.013 + 0.001 * (seed % 5);
+    // Every term depends on x, y or x + y alone: tables keep the making quick.
+    std::vector<double> sx(width), fx(width), cy(height), fy(height), sxy(width + height);
+    std::vector<double> colour(static_cast<size_t>(3) * width);
+    for (int x = 0; x < width; ++x) {
+        sx[x] = 60 * std::sin(x * a + seed);
+        fx[x] = 12 * std::sin(x * 0.09);
+        for (int c = 0; c < 3; ++c) colour[static_cast<size_t>(c) * width + x] = 30 * std::sin(c * 2.1 + x * 0.0011 * (c + 1));
+    }
+    for (int y = 0; y < height; ++y) {
+        cy[y] = std::cos(y * a * 1.3);
+        fy[y] = std::sin(y * 0.07);
+    }
+    for (int i = 0; i < width + height; ++i) sxy[i] = 25 * std::sin(i * b);
+    uint32_t r = seed * 2654435761u + 1;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = px.data() + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x) {
+            r = r * 1664525u + 1013904223u;
+            const double base = 128 + sx[x] * cy[y] + sxy[x + y] + fx[x] * fy[y];
+            const int grain = static_cast<int>(r >> 27) - 16;
+            for (int c = 0; c < 3; ++c) {
+                const int v = static_cast<int>(base + colour[static_cast<size_t>(c) * width + x]) + grain;
+                row[x * 3 + c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+            }
+        }
+    }
+    return encodeRgbJpeg(px, width, height, 90);
+}
 
 } // namespace benchsupport

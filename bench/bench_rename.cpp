@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <sys/resource.h>
@@ -59,12 +60,13 @@ std::string readAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// 300 photos, each with a capture time of its own (every EXIF date in the file rewritten to
-// one second of 1 January 2020), so that no two files ask for the same name.
-constexpr int kRenameFiles = 300;
-const std::vector<std::string>& renamePhotos()
+// `count` photos, each with a capture time of its own (every EXIF date in the file rewritten
+// to one second of 1 January 2020), so that no two files ask for the same name.
+const std::vector<std::string>& renamePhotos(int count)
 {
-    static const std::vector<std::string> photos = [] {
+    static std::map<int, std::vector<std::string>> made;
+    if (made.count(count)) return made[count];
+    made[count] = [count] {
         scratch();   // GGInfo reads settings: never the user's own
         std::vector<std::string> sources;
         const std::regex date("[0-9]{4}:[0-9]{2}:[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
@@ -77,9 +79,9 @@ const std::vector<std::string>& renamePhotos()
                 sources.push_back(bytes);
         }
         std::vector<std::string> out;
-        for (int i = 0; i < kRenameFiles && !sources.empty(); ++i) {
+        for (int i = 0; i < count && !sources.empty(); ++i) {
             std::string bytes = sources[i % sources.size()];
-            char stamp[20];
+            char stamp[40];
             std::snprintf(stamp, sizeof stamp, "2020:01:01 %02d:%02d:%02d", i / 3600, i / 60 % 60, i % 60);
             const size_t head = std::min<size_t>(bytes.size(), 65536);
             std::string front = std::regex_replace(bytes.substr(0, head), date, stamp);
@@ -87,7 +89,7 @@ const std::vector<std::string>& renamePhotos()
         }
         return out;
     }();
-    return photos;
+    return made[count];
 }
 
 void freshFolder(const std::string& dir, const std::vector<std::string>& photos)
@@ -157,10 +159,10 @@ void comparePair(benchmark::State& state, Side ours, Side theirs, double itemsPe
     state.counters["theirsCPU_ms"] = 1000 * theirs.cpu / n;
 }
 
-std::vector<std::string> numberedPhotos(const std::string& dir)
+std::vector<std::string> numberedPhotos(const std::string& dir, int count)
 {
     std::vector<std::string> out;
-    for (int i = 0; i < kRenameFiles; ++i) {
+    for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/img%03d.jpg", i);
         out.push_back(dir + name);
@@ -168,23 +170,26 @@ std::vector<std::string> numberedPhotos(const std::string& dir)
     return out;
 }
 
-// glimmet-cli rename against jhead -n, both naming by the capture time.
+// glimmet-cli rename against jhead -n, both naming by the capture time: the 300 photos of a
+// card, and 3000, where the start of a program (glimmet-cli loads some forty libraries,
+// jhead three) weighs less than the work per file.
 void BM_RenameAgainstJhead(benchmark::State& state)
 {
+    const int files = int(state.range(0));
     const std::string ours = scratch() + "/rename-ours", theirs = scratch() + "/rename-jhead";
-    if (renamePhotos().size() != size_t(kRenameFiles)) {
+    if (renamePhotos(files).size() != size_t(files)) {
         state.SkipWithError("no sample photo with a capture time");
         return;
     }
     std::vector<std::string> jhead = {"jhead", "-q", "-n%Y%m%d-%H%M%S"};
-    for (const std::string& f : numberedPhotos(theirs)) jhead.push_back(f);
+    for (const std::string& f : numberedPhotos(theirs, files)) jhead.push_back(f);
     comparePair(state,
-                {[&] { freshFolder(ours, renamePhotos()); },
+                {[&] { freshFolder(ours, renamePhotos(files)); },
                  {binDir() + "glimmet-cli", "--set", "optYearFormat=0", "--set", "optMonthFormat=2",
                   "--set", "optTimeFormat=0", "rename", "--mask", "%Y%M%D-%H%N%S", ours}},
-                {[&] { freshFolder(theirs, renamePhotos()); }, jhead}, kRenameFiles, "files/s");
+                {[&] { freshFolder(theirs, renamePhotos(files)); }, jhead}, files, "files/s");
 }
-BENCHMARK(BM_RenameAgainstJhead)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RenameAgainstJhead)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The card: files of 8 MB (a raw-plus-JPEG camera's size) adding up to the amount asked for.
 int64_t transferMB()
 {

@@ -12,7 +12,9 @@
 // shared, so the summary at the end compares the CPU time per file as well as the wall clock:
 //   speed-up  = fastest program's wall / ours (goal >= 1.6 on 2 cores)
 //   per core  = djpeg 1/8 CPU per file / ours with one worker (goal >= 0.95)
-// GLIMMET_BENCH_PHOTOS=N makes fewer photos for a quick look.
+// GLIMMET_BENCH_PHOTOS=N makes fewer photos for a quick look. The programs come from the
+// Debian packages graphicsmagick, libvips-tools and libjpeg-turbo-progs; a missing one is
+// reported as an error of its row.
 #include "common/ConsoleJobHost.h"
 #include "web/ThumbnailRun.h"
 
@@ -39,40 +41,7 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
-// A photo-like picture: soft shapes of several sizes with colour, and a fine grain, so the
-// files have a camera's size (about 4 MB at quality 90) and decode like one.
-std::string photo(uint32_t seed)
-{
-    std::vector<uint8_t> px(static_cast<size_t>(kWidth) * kHeight * 3);
-    const double a = 0.002 + 0.0003 * (seed % 7), b = 0.013 + 0.001 * (seed % 5);
-    // Every term depends on x, y or x + y alone: tables keep the making quick.
-    std::vector<double> sx(kWidth), fx(kWidth), cy(kHeight), fy(kHeight), sxy(kWidth + kHeight);
-    std::vector<double> colour(static_cast<size_t>(3) * kWidth);
-    for (int x = 0; x < kWidth; ++x) {
-        sx[x] = 60 * std::sin(x * a + seed);
-        fx[x] = 12 * std::sin(x * 0.09);
-        for (int c = 0; c < 3; ++c) colour[static_cast<size_t>(c) * kWidth + x] = 30 * std::sin(c * 2.1 + x * 0.0011 * (c + 1));
-    }
-    for (int y = 0; y < kHeight; ++y) {
-        cy[y] = std::cos(y * a * 1.3);
-        fy[y] = std::sin(y * 0.07);
-    }
-    for (int i = 0; i < kWidth + kHeight; ++i) sxy[i] = 25 * std::sin(i * b);
-    uint32_t r = seed * 2654435761u + 1;
-    for (int y = 0; y < kHeight; ++y) {
-        uint8_t* row = px.data() + static_cast<size_t>(y) * kWidth * 3;
-        for (int x = 0; x < kWidth; ++x) {
-            r = r * 1664525u + 1013904223u;
-            const double base = 128 + sx[x] * cy[y] + sxy[x + y] + fx[x] * fy[y];
-            const int grain = static_cast<int>(r >> 27) - 16;
-            for (int c = 0; c < 3; ++c) {
-                const int v = static_cast<int>(base + colour[static_cast<size_t>(c) * kWidth + x]) + grain;
-                row[x * 3 + c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
-            }
-        }
-    }
-    return benchsupport::encodeRgbJpeg(px, kWidth, kHeight, 90);
-}
+std::string photo(uint32_t seed) { return benchsupport::photoLikeJpeg(seed, kWidth, kHeight); }
 
 struct Photos {
     std::string dir;                  // ends with "/"

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/GuiJobHost.h"
+#include "app/MainMasterIndex.h"
 #include "app/MainWebPage.h"
 #include "app/frmMain.h"
 #include "common/FileFunctions.h"
@@ -85,6 +86,7 @@ void processMultipleDirectories(frmMain* w)
         return;
     }
     showThumbnailSummary(host, counts, static_cast<int>(subDirs.size()) - 1, page.controls.txtFileName);
+    offerMasterIndex(w, path);
 }
 
 // Extracting alone needs no size or quality; pixels and percent exclude each other.

@@ -3,6 +3,8 @@
 #include "app/AppGlobals.h"
 #include "app/GuiJobHost.h"
 #include "app/MainControls.h"
+#include "app/MainMarkedImages.h"
+#include "app/MainMasterIndex.h"
 #include "app/frmMain.h"
 #include "common/FileFunctions.h"
 #include "web/RebuildWebPage.h"
@@ -83,6 +85,8 @@ void bindWebPageTab(frmMain* w)
 void bindWebPageMenu(frmMain* w)
 {
     bindWebPageTab(w);
+    bindMasterIndexMenu(w);
+    bindMarkedImages(w);
     w->actions().bind("mnuRebuildHTML", w, [w] {
         GuiJobHost host(w);
         cThumbnailPageMaker& maker = ThumbnailPageMaker();

@@ -5,6 +5,7 @@
 #include "app/DropTargets.h"
 #include "app/ElidedLabel.h"
 #include "app/MainActions.h"
+#include "app/MainMarkedImages.h"
 #include "app/frmAddToDatabase.h"
 #include "app/frmCustomSearchOptions.h"
 #include "app/frmMain.h"
@@ -38,6 +39,7 @@ void frmMain::installDisplay()
     display_->setMessageSink([this](const QString& title, const QString& text,
                                     QMessageBox::Icon icon) { showMessage(title, text, icon); });
     display_->setFolderBrowser(&browser_);
+    display_->setIsMarked(&isShownImageMarked);
     // The position in the folder is the file on screen, or a file that could not be shown:
     // the display is cleared and the next step moves on past it, so a damaged file never
     // traps browsing.

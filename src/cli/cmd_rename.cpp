@@ -63,8 +63,10 @@ int runRename(const std::vector<std::string>& args)
     cli().prefs();
     RenameOptions options;
     options.mask = *mask;
-    options.maskOptions = {MaskFormatsFromControls(cli().controls()), InfoOptionsFromPrefs(cli().prefs(), cli().controls()),
-                           CurrentCameraDatabase()};
+    // The camera database is read only for a mask that needs the whole record.
+    options.maskOptions = {MaskFormatsFromControls(cli().controls()),
+                           InfoOptionsFromPrefs(cli().prefs(), cli().controls()),
+                           maskNeedsWholeRecord(*mask) ? CurrentCameraDatabase() : nullptr};
     options.dryRun = dryRun;
     options.askFirst = false;
     options.showSummary = false;

@@ -55,7 +55,11 @@ int runThumbs(const std::vector<std::string>& args)
     ThumbnailOptions o = ThumbnailOptionsFromSettings(prefs, controls, jobs);
 
     if (style) {
-        if (*style == "vertical") prefs.setPageType(1);
+        // As the window presets it: one column of thumbnails down the left.
+        if (*style == "vertical") {
+            prefs.setPageType(1);
+            controls.cmbPicsPerRow = 0;
+        }
         else if (*style == "horizontal") prefs.setPageType(2);
         else return cli().usageError("--style needs vertical or horizontal");
         prefs.setuseJavascript(false);   // the script version only when asked for

@@ -5,6 +5,7 @@
 #include "common/MappedFile.h"
 #include "common/VBError.h"
 #include "metadata/CaptureTime.h"
+#include "metadata/EXIFReader.h"
 #include "metadata/GGInfo.h"
 #include "settings/ControlState.h"
 
@@ -50,6 +51,19 @@ bool isInfoCode(char c)
     default:
         return false;
     }
+}
+
+// True when every record code of the mask is a date or time code (%Y %M %W %D %H %N %S %P).
+bool onlyCaptureCodes(std::string_view mask)
+{
+    for (size_t i = 0; i + 1 < mask.size(); ++i) {
+        if (mask[i] != '%') continue;
+        const char c = mask[++i];
+        if (isInfoCode(c) && !(c == 'Y' || c == 'M' || c == 'W' || c == 'D' || c == 'H' ||
+                               c == 'N' || c == 'S' || c == 'P'))
+            return false;
+    }
+    return true;
 }
 
 bool isDateCode(char c) { return c == 'Y' || c == 'M' || c == 'W' || c == 'D'; }
@@ -120,9 +134,16 @@ std::string maskCounterText(const std::string& counterStart, int position)
     return text;
 }
 
-std::string expandFileMaskWithInfo(const ImageInfo& info, const std::string& path,
-                                   std::string_view mask, int position, const MaskFormats& formats,
-                                   std::string* error)
+namespace {
+
+// Capture moments known before the expansion (the date-mask path reads them directly).
+struct KnownMoments {
+    std::optional<CaptureMoment> date, time;
+};
+
+std::string expandMask(const ImageInfo& info, const KnownMoments* known, const std::string& path,
+                       std::string_view mask, int position, const MaskFormats& formats,
+                       std::string* error)
 {
     auto fail = [error](std::string why) {
         if (error) *error = std::move(why);
@@ -131,7 +152,8 @@ std::string expandFileMaskWithInfo(const ImageInfo& info, const std::string& pat
     if (std::string why = checkFileMask(mask); !why.empty()) return fail(why);
 
     std::optional<CaptureMoment> date, time;
-    bool dateRead = false, timeRead = false;
+    if (known) date = known->date, time = known->time;
+    bool dateRead = known != nullptr, timeRead = known != nullptr;
     std::string name;
     for (size_t i = 0; i < mask.size(); ++i) {
         if (mask[i] != '%') {
@@ -217,15 +239,58 @@ std::string expandFileMaskWithInfo(const ImageInfo& info, const std::string& pat
     return name;
 }
 
+} // namespace
+
+std::string expandFileMaskWithInfo(const ImageInfo& info, const std::string& path,
+                                   std::string_view mask, int position, const MaskFormats& formats,
+                                   std::string* error)
+{
+    return expandMask(info, nullptr, path, mask, position, formats, error);
+}
+
+bool maskNeedsWholeRecord(std::string_view mask)
+{
+    return maskNeedsInfo(mask) && !onlyCaptureCodes(mask);
+}
+
 std::string expandFileMask(const std::string& path, std::string_view mask, int position,
                            const FileMaskOptions& options, std::string* error)
 {
     if (!maskNeedsInfo(mask))
-        return expandFileMaskWithInfo(ImageInfo{}, path, mask, position, options.formats, error);
+        return expandMask(ImageInfo{}, nullptr, path, mask, position, options.formats, error);
     MappedFile file(path);
     if (!file.ok()) {
         if (error) *error = vbErrorFromErrno(file.error(), path).description;
         return {};
+    }
+    // A mask of dates and times needs only the capture time: it comes from the EXIF entries
+    // by the record's own rule (the original date, and the digitized one where that is
+    // missing or no date), without the derived values that make up most of a record's read.
+    if (onlyCaptureCodes(mask)) {
+        const EXIFData exif = GetEXIFDataView(file.bytes(), EXIFDetail::Values);
+        if (exif.isEXIF()) {
+            KnownMoments known;
+            std::string value;
+            const std::vector<TagRow>& rows = exif.Table().rows;
+            for (uint32_t tag : {36868u, 36867u})
+                for (size_t i = 0; i < rows.size(); ++i)
+                    if (rows[i].tag == tag) {
+                        exif.FirstValue(i + 1, value);
+                        // "2007:09:03 16:03:45": a later row overrides an earlier one; a
+                        // value that is no date leaves both alone.
+                        std::string v = value.substr(0, value.find('\0'));
+                        const size_t space = v.find(' ');
+                        std::string day = v.substr(0, space);
+                        for (size_t k = 0; k + 1 < day.size(); ++k)
+                            if (day[k] == ':') day[k] = '/';
+                        if (auto d = ParseSlashDate(day)) {
+                            known.date = d;
+                            if (auto t = ParseClockTime(space == std::string::npos ? "" : v.substr(space + 1)))
+                                known.time = t;
+                        }
+                    }
+            return expandMask(ImageInfo{}, &known, path, mask, position, options.formats, error);
+        }
     }
     static const CameraDatabase kNoCameras;
     const ImageInfo info =

@@ -52,6 +52,10 @@ std::string checkFileMask(std::string_view mask);
 // True when the mask holds a code that reads the information record (%Y ... %Z).
 bool maskNeedsInfo(std::string_view mask);
 
+// True when the mask needs more of the record than the capture date and time (only then
+// are the camera database and the derived values read).
+bool maskNeedsWholeRecord(std::string_view mask);
+
 // The counter's text for a 1-based position (0 counts as 1).
 std::string maskCounterText(const std::string& counterStart, int position);
 

@@ -101,6 +101,8 @@ void flatten(QMenu* menu, const QString& prefix, QStringList& out)
 // What works today; each later piece of the program adds its items here.
 const QSet<QString> kWorkingItems = {
     "mnuHistogram", "mnuNoiseReport",
+    "mnuCreateMasterIndex", "mnuMarkCurrentImage", "mnuMarkAll", "mnuClearAllMarked",
+    "mnuProcessMarkedImages", "mnuListMarkedImages",
     "mnuOpen", "mnuProperties", "mnuOpenInExplorer", "mnuExit", "mnuKeepFileDate",
     "mnuShowConfirmDialog", "mnuResetOrientation", "mnuShowConfirmHTMLRebuild", "mnuSaveOptions", "mnuRestoreOptions",
     "mnuRestoreDefaults",
@@ -121,6 +123,7 @@ const QSet<QString> kWorkingItems = {
     "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
 };
 const QSet<QString> kWorkingButtons = {
+    "cmdMark", "cmdProcessMarkedImages", "cmdImageListBrowser",
     "CmdFirst", "CmdShowJumpPrev", "cmdPrev", "cmdRefresh", "cmdNext", "cmdShowJumpNext",
     "CmdLast", "cmdView", "cmdSetCustomOptions", "cmdEdit", "cmdMoreWebOptions",
     "cmdCreateWebPage", "cmdFixDate", "cmd90", "cmd270",

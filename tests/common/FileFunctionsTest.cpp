@@ -1,4 +1,5 @@
 #include "common/FileFunctions.h"
+#include <cstdlib>
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -165,7 +166,12 @@ TEST(FileHelpers, TempFilesAndFreeSpace)
     EXPECT_EQ(freeDiskSpaceKB("relative/path"), -1);
     Scratch dir;
     EXPECT_GT(freeDiskSpaceKB(dir.path()), 0);
-    EXPECT_EQ(freeDiskSpaceKB(dir.file("not/yet/made")), freeDiskSpaceKB(dir.path()));
+    // A folder not made yet is measured on the nearest one that exists. Other programs write
+    // to the same disk between the two calls, so only the file system must agree, not the KB.
+    const int64_t missing = freeDiskSpaceKB(dir.file("not/yet/made"));
+    const int64_t existing = freeDiskSpaceKB(dir.path());
+    EXPECT_GT(missing, 0);
+    EXPECT_LT(std::llabs(missing - existing), 1024 * 1024);
 }
 
 TEST(FileHelpers, AppendTextFileEndsEveryLineWithCrLf)

@@ -1,4 +1,5 @@
 #include "fileops/FileMask.h"
+#include "common/FileFunctions.h"
 #include "settings/ControlState.h"
 
 #include "support/TestSupport.h"
@@ -161,3 +162,32 @@ TEST(FileMask, BuiltFromTheCheckBoxesInTheirOrder)
     c.chkRenameDay = 1;
     EXPECT_EQ(fileMaskFromCheckBoxes(c), "Image%C-%W-%Y-%Q.jpg");
 }
+
+namespace {
+
+// A date mask reads only the capture time; it must give what the whole record gives, on
+// every camera file, with either clock.
+TEST(FileMask, DateMaskAgreesWithTheWholeRecord)
+{
+    for (bool clock24 : {false, true}) {
+        FileMaskOptions o;
+        o.info.Time24Hour = clock24;
+        o.formats = {0, 2, 0, 0, "001"};
+        for (const std::string& path : testsupport::sampleJpegs()) {
+            SCOPED_TRACE(path);
+            std::string quickWhy, fullWhy;
+            const std::string quick = expandFileMask(path, "%Y%M%D-%H%N%S%P%W", 1, o, &quickWhy);
+            // %O joins in, so the whole record is read for the same codes.
+            const std::string full = expandFileMask(path, "%O|%Y%M%D-%H%N%S%P%W", 1, o, &fullWhy);
+            const std::string stem = stripExtension(fileNamePart(path));
+            if (full.empty()) {
+                EXPECT_EQ(quick, "");
+                EXPECT_EQ(quickWhy, fullWhy);
+            } else {
+                EXPECT_EQ(stem + "|" + quick, full);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -17,15 +17,7 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 namespace fs = std::filesystem;
 
-// name -> content of every file in a folder (sub-folders as "dir/").
-std::map<std::string, std::string> contents(const std::string& dir)
-{
-    std::map<std::string, std::string> m;
-    for (const auto& e : fs::directory_iterator(dir))
-        m[e.path().filename().string() + (e.is_directory() ? "/" : "")] =
-            e.is_directory() ? "" : readFile(e.path().string());
-    return m;
-}
+using testsupport::folderContents;
 
 class RenameJob : public ::testing::Test {
 protected:
@@ -47,7 +39,7 @@ protected:
 TEST_F(RenameJob, MultipleFilesThenUndoRestoresEveryName)
 {
     for (const char* n : {"c.jpg", "a.JPG", "b.jpeg"}) make(n);
-    const auto before = contents(pics());
+    const auto before = folderContents(pics());
     host.answers = {MsgAnswer::Yes};
     options.askFirst = true;
     const RenameSummary s = RenameFiles(host, {pics(), "a.JPG", "b.jpeg", "c.jpg"}, options);
@@ -55,7 +47,7 @@ TEST_F(RenameJob, MultipleFilesThenUndoRestoresEveryName)
     EXPECT_EQ((std::map<std::string, std::string>{{"Image001.jpg", "bytes of a.JPG"},
                                                   {"Image002.jpg", "bytes of b.jpeg"},
                                                   {"Image003.jpg", "bytes of c.jpg"}}),
-              contents(pics()));
+              folderContents(pics()));
     EXPECT_EQ(s.succeeded, 3);
     EXPECT_EQ(host.boxes.back().title, "Finished");
     EXPECT_NE(host.status.find("Renaming: " + pics() + "c.jpg\r\nElapsed Time: "), std::string::npos);
@@ -67,7 +59,7 @@ TEST_F(RenameJob, MultipleFilesThenUndoRestoresEveryName)
     const RenameUndoResult undo = undoLastRename(options.journalPath);
     EXPECT_EQ(undo.restored, 3);
     EXPECT_TRUE(undo.failed.empty());
-    EXPECT_EQ(contents(pics()), before);
+    EXPECT_EQ(folderContents(pics()), before);
     EXPECT_TRUE(readRenameJournal(options.journalPath).empty());
     EXPECT_FALSE(undoLastRename(options.journalPath).hadJob);
 }
@@ -77,12 +69,12 @@ TEST_F(RenameJob, CollisionLeavesBothFilesAndCountsAsFailed)
     make("a.jpg");
     make("b.jpg");
     make("Image002.jpg");   // in the way of b.jpg
-    const auto before = contents(pics());
+    const auto before = folderContents(pics());
     const RenameSummary s = RenameFiles(host, {pics(), "a.jpg", "b.jpg"}, options);
     EXPECT_EQ(s.succeeded, 1);
     EXPECT_EQ(s.failed(), 1);
     EXPECT_EQ(s.outcomes[1].reason, pics() + "Image002.jpg exists");
-    auto after = contents(pics());
+    auto after = folderContents(pics());
     EXPECT_EQ(after["Image002.jpg"], before.at("Image002.jpg"));
     EXPECT_EQ(after["b.jpg"], before.at("b.jpg"));
     EXPECT_EQ(after["Image001.jpg"], before.at("a.jpg"));
@@ -126,7 +118,7 @@ TEST_F(RenameJob, DirectoriesRestartTheCounterAndLeaveTheParentAlone)
     EXPECT_EQ(s.directories, 2);
     EXPECT_EQ(s.succeeded, 4);
     for (const char* d : {"one", "two"})
-        EXPECT_EQ(contents(pics() + d), (std::map<std::string, std::string>{
+        EXPECT_EQ(folderContents(pics() + d), (std::map<std::string, std::string>{
                                             {"Image001.jpg", d}, {"Image002.jpg", d}}));
     EXPECT_TRUE(fs::exists(pics() + "top.jpg"));
     EXPECT_NE(host.status.find("Processing directory: 2/2 -- two\r\nRenaming: "), std::string::npos);
@@ -139,7 +131,7 @@ TEST_F(RenameJob, StopEndsWithoutSummaryAndKeepsDoneRenames)
     const RenameSummary s = RenameFiles(host, {pics(), "a.jpg", "b.jpg", "c.jpg"}, options);
     EXPECT_TRUE(s.stopped);
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(contents(pics()).count("c.jpg"), 1u);
+    EXPECT_EQ(folderContents(pics()).count("c.jpg"), 1u);
     EXPECT_EQ(s.succeeded, 2);
     EXPECT_EQ(readRenameJournal(options.journalPath).back().renames.size(), 2u);
 }
@@ -148,14 +140,14 @@ TEST_F(RenameJob, DryRunPlansWithoutTouchingAnything)
 {
     for (const char* n : {"a.jpg", "b.jpg", "Image003.jpg"}) make(n);
     options.mask = "Image%C";
-    const auto before = contents(pics());
+    const auto before = folderContents(pics());
     // a -> 001, b -> 002, Image003 -> 003 (unattempted); then a name planned twice.
     RenameSummary s = RenameFiles(host, {pics(), "a.jpg", "b.jpg", "Image003.jpg"}, options = [&] {
         RenameOptions o = options;
         o.dryRun = true;
         return o;
     }());
-    EXPECT_EQ(contents(pics()), before);
+    EXPECT_EQ(folderContents(pics()), before);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(s.outcomes[0].result, RenameOutcome::Result::Planned);
     EXPECT_EQ(s.outcomes[1].newPath, pics() + "Image002.jpg");

@@ -13,14 +13,7 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> contents(const std::string& dir)
-{
-    std::map<std::string, std::string> m;
-    if (!fs::exists(dir)) return m;
-    for (const auto& e : fs::directory_iterator(dir))
-        m[e.path().filename().string()] = e.is_directory() ? "<dir>" : readFile(e.path().string());
-    return m;
-}
+using testsupport::folderContents;
 
 class TransferJob : public ::testing::Test {
 protected:
@@ -48,14 +41,14 @@ TEST_F(TransferJob, TypeFilterOrderAndSummary)
     for (const char* n : {"IMG2.JPG", "IMG1.JPG", "a.tif", "NOTES.TXT", ".hidden.jpg"}) onCard(n);
     fs::create_directory(card + "sub.jpg");   // a folder is no file
     TransferReport r = transferImages(host, card, dest, options);
-    EXPECT_EQ(contents(dest), (std::map<std::string, std::string>{
+    EXPECT_EQ(folderContents(dest), (std::map<std::string, std::string>{
                                   {"IMG1.JPG", "picture IMG1.JPG"}, {"IMG2.JPG", "picture IMG2.JPG"}}));
     EXPECT_EQ(r.status.substr(0, r.status.find("\r\nTotal")),
               "Transferred: 2 of 2\r\nMerged: 0\r\nNot Transferred: 0 of 2");
     EXPECT_NE(host.log[0].find("status File: 1 of 2\r\nTransferring: IMG1.JPG\r\nSource: " + card +
                                "\r\nDestination: " + dest + "\r\nTotal KB: \r\nTime: "),
               std::string::npos);
-    EXPECT_EQ(contents(card).size(), 6u);   // copies leave the card alone
+    EXPECT_EQ(folderContents(card).size(), 6u);   // copies leave the card alone
 
     std::vector<std::string> names;
     ASSERT_EQ(MakeFileArray(card, transferExtensions("TIF|JPG"), names), 0);
@@ -82,7 +75,7 @@ TEST_F(TransferJob, MissingDestinationAskedOnceAndMadeWithItsParents)
     EXPECT_EQ(host.boxes.back(), (UserMessage{"Create Directory?",
                                               deep + " does not exist.\r\nCreate the directory and continue?"}));
     EXPECT_EQ(r.transferred, 2);
-    EXPECT_EQ(contents(deep).size(), 2u);
+    EXPECT_EQ(folderContents(deep).size(), 2u);
 }
 
 TEST_F(TransferJob, MoveKeepsDeclinedSourcesAndMergesText)
@@ -99,7 +92,7 @@ TEST_F(TransferJob, MoveKeepsDeclinedSourcesAndMergesText)
     host.answers = {MsgAnswer::No};
     const TransferReport r = transferImages(host, card, dest, options);
     EXPECT_EQ(host.boxes.at(0).text, "b.jpg already exists.  Overwrite?");
-    EXPECT_EQ(contents(card), (std::map<std::string, std::string>{{"b.jpg", "picture b.jpg"}}));
+    EXPECT_EQ(folderContents(card), (std::map<std::string, std::string>{{"b.jpg", "picture b.jpg"}}));
     EXPECT_EQ(readFile(dest + "b.jpg"), "older b");
     EXPECT_EQ(readFile(dest + "a.jpg"), "picture a.jpg");
     EXPECT_EQ(readFile(dest + "info.txt"), "first line\r\ncard line\r\n");
@@ -115,7 +108,7 @@ TEST_F(TransferJob, StopAfterThreeOfTen)
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status.substr(0, r.status.find("\r\nTotal")),
               "Transferred: 3 of 3\r\nMerged: 0\r\nNot Transferred: 0 of 3");
-    EXPECT_EQ(contents(dest).size(), 3u);
+    EXPECT_EQ(folderContents(dest).size(), 3u);
 }
 
 TEST_F(TransferJob, CopyFailingHalfWayLeavesEverySourceAndNoHalfFile)
@@ -124,7 +117,7 @@ TEST_F(TransferJob, CopyFailingHalfWayLeavesEverySourceAndNoHalfFile)
     onCard("a.jpg", "small a");   // fits under the failure point
     for (const char* n : {"b.jpg", "c.jpg"}) onCard(n, big + n);
     writeFile(dest + "b.jpg", "the old b");
-    const auto cardBefore = contents(card);
+    const auto cardBefore = folderContents(card);
     options.overwriteWithoutPrompting = true;
     for (bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
@@ -136,8 +129,8 @@ TEST_F(TransferJob, CopyFailingHalfWayLeavesEverySourceAndNoHalfFile)
         EXPECT_EQ(host.boxes.back(), (UserMessage{"TransferError #61", "Disk full"}));
         auto expectedCard = cardBefore;
         if (move) expectedCard.erase("a.jpg");   // copied whole, so moved
-        EXPECT_EQ(contents(card), expectedCard);
-        EXPECT_EQ(contents(dest), (std::map<std::string, std::string>{{"a.jpg", "small a"},
+        EXPECT_EQ(folderContents(card), expectedCard);
+        EXPECT_EQ(folderContents(dest), (std::map<std::string, std::string>{{"a.jpg", "small a"},
                                                                       {"b.jpg", "the old b"}}));
     }
 }
@@ -163,7 +156,7 @@ TEST_F(TransferJob, DryRunChangesNothing)
     EXPECT_EQ(r.lines, (std::vector<std::string>{dest + "sub/ (created)", card + "a.jpg -> " + dest + "sub/a.jpg",
                                                  card + "b.jpg -> " + dest + "sub/b.jpg"}));
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(contents(card).size(), 2u);
+    EXPECT_EQ(folderContents(card).size(), 2u);
     EXPECT_FALSE(fs::exists(dest + "sub"));
 }
 

@@ -95,4 +95,13 @@ TempDir::~TempDir()
     fs::remove_all(path_, ec);
 }
 
+std::map<std::string, std::string> folderContents(const std::string& dir)
+{
+    std::map<std::string, std::string> m;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        m[e.path().filename().string()] = e.is_directory() ? "<dir>" : readFile(e.path().string());
+    return m;
+}
+
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ std::string samplesDir();                  // "../shared/samples" as seen from t
 std::vector<std::string> sampleJpegs();    // full paths of every *.jpg there, sorted
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+// Name -> bytes of every entry of a folder ("<dir>" for a sub-folder); empty when it is missing.
+std::map<std::string, std::string> folderContents(const std::string& dir);
 
 // glimmet-cli run as the program it is, with `args` (quoted where needed) after its name,
 // input from /dev/null; in `workDir` when given, after `env` ("NAME='value' ...") when given.

@@ -47,6 +47,19 @@ T* child(frmMain& w, const char* name)
     return c;
 }
 
+// With GLIMMET_SCREENSHOTS set, the window as it is now goes into that folder (the pictures
+// under docs/ are made this way, under xvfb-run).
+void snapshot(frmMain& w, int tab, const char* name)
+{
+    const QString dir = qEnvironmentVariable("GLIMMET_SCREENSHOTS");
+    if (dir.isEmpty()) return;
+    w.selectTab(tab);
+    w.resize(1024, 720);
+    w.show();
+    QTest::qWait(300);
+    w.grab().save(dir + "/" + name);
+}
+
 } // namespace
 
 class tst_RenameTransferActions : public QObject {
@@ -74,6 +87,7 @@ private slots:
         child<QPushButton>(w, "cmdCreateMask")->click();
         QCOMPARE(child<QLineEdit>(w, "txtFileMask")->text(), QString("%D-%Y.jpg"));
         QCOMPARE(child<QLabel>(w, "lblRenameSample")->text(), QString("New Name: 22-2008.jpg"));
+        snapshot(w, 3, "rename-tab.png");
 
         child<QPushButton>(w, "cmdRenameCurrent")->click();
         const QString renamed = dir.filePath("22-2008.jpg");
@@ -94,7 +108,9 @@ private slots:
     {
         QTemporaryDir root;
         QDir(root.path()).mkdir("card");
-        QVERIFY(QFile::copy(QStringLiteral(GLIMMET_SAMPLES_DIR "/Nikon.jpg"), root.filePath("card/DSC1.JPG")));
+        QVERIFY(QFile::copy(QStringLiteral(GLIMMET_SAMPLES_DIR "/DSCN0021.jpg"), root.filePath("card/DSC1.JPG")));
+        QVERIFY(QFile::copy(QStringLiteral(GLIMMET_SAMPLES_DIR "/DSCN0025.jpg"), root.filePath("card/DSC2.JPG")));
+        QVERIFY(QFile::copy(QStringLiteral(GLIMMET_SAMPLES_DIR "/DSCN0012.jpg"), root.filePath("card/DSC3.TIF")));
         frmMain w;
         w.setMessageSink([](const QString&, const QString&, QMessageBox::Icon) {});
         w.setStartupLabels();
@@ -106,11 +122,12 @@ private slots:
         auto* go = child<QPushButton>(w, "cmdTransferGo");
         go->click();
         QVERIFY(QFile::exists(root.filePath("pictures/DSC1.JPG")));
-        QVERIFY2(child<QLabel>(w, "lblTransferStatus")->text().startsWith("Transferred: 1 of 1\r\n"),
+        QVERIFY2(child<QLabel>(w, "lblTransferStatus")->text().startsWith("Transferred: 2 of 2\r\n"),
                  qPrintable(child<QLabel>(w, "lblTransferStatus")->text()));
         QCOMPARE(go->text(), QString("Transfer Now"));
         QCOMPARE(go->property("tag").toString(), QString("T"));
         QCOMPARE(App().CurrentImageName, root.filePath("pictures/DSC1.JPG"));
+        snapshot(w, 4, "transfer-tab.png");
         setTransferJobHostForTesting(nullptr);
     }
 };
