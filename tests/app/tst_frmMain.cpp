@@ -214,15 +214,13 @@ private slots:
         };
         QVERIFY(enabled("mnuFile"));
         QVERIFY(enabled("mnuGo"));
-        QVERIFY(!enabled("mnuTransform"));
-        QVERIFY(!enabled("mnuFixFileDateMenu"));   // a submenu too
-        // Binding one item brings its menu to life.
-        w.actions().bind("mnuFixFileDate", &w, [] {});
-        QVERIFY(enabled("mnuFixFileDateMenu"));
-        w.actions().bind("mnuRotate90", &w, [] {});
-        QVERIFY(enabled("mnuTransform"));
-        w.actions().action("mnuRotate90")->setEnabled(false);
-        QVERIFY(!enabled("mnuTransform"));
+        // A menu whose items are all unavailable greys out; one available item brings it back.
+        const char* renames[] = {"mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename"};
+        for (const char* n : renames) w.actions().action(n)->setEnabled(false);
+        QVERIFY(!enabled("mnuRename"));
+        QVERIFY(enabled("mnuFile"));
+        w.actions().action("mnuUndoRename")->setEnabled(true);
+        QVERIFY(enabled("mnuRename"));
     }
 
     void controlsCarryTheirNames_data()
