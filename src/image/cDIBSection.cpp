@@ -287,8 +287,9 @@ bool cDIBSection::Histogram(int32_t* histArray, int normalizeValue, int Clip) co
     const ResampleLib* lib = library();
     if (!lib || empty() || !histArray) return false;
     cHourGlass wait;
-    return lib->histogram(DIBSectionBitsPtr(), histArray, BytesPerScanLine(), height_, normalizeValue,
-                          Clip) != 0;
+    // The width keeps three pad bytes at a row's end from counting as a pixel.
+    return lib->histogramOfWidth(DIBSectionBitsPtr(), histArray, width_, BytesPerScanLine(), height_,
+                                 normalizeValue, Clip) != 0;
 }
 
 int cDIBSection::findHotPixels(int32_t* hotPixelInfoArray, int threshold, int NumberToFind) const
@@ -296,6 +297,6 @@ int cDIBSection::findHotPixels(int32_t* hotPixelInfoArray, int threshold, int Nu
     const ResampleLib* lib = library();
     if (!lib || empty() || !hotPixelInfoArray) return 0;
     cHourGlass wait;
-    return lib->findHotPixels(DIBSectionBitsPtr(), hotPixelInfoArray, BytesPerScanLine(), height_,
-                              threshold, NumberToFind);
+    return lib->findHotPixelsOfWidth(DIBSectionBitsPtr(), hotPixelInfoArray, width_, BytesPerScanLine(),
+                                     height_, threshold, NumberToFind);
 }
