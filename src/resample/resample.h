@@ -5,7 +5,9 @@
 // multiple of 4 bytes: stride = (3 * width + 3) & ~3. Source and destination are distinct
 // caller-owned buffers of the same geometry unless a routine says otherwise. A channel
 // selector is -1 (all), 0 blue, 1 green or 2 red; any other value means all.
-// A zero return means nothing useful was written into the destination.
+// A zero return means nothing was written into the destination: every routine checks what
+// it needs before it writes. The program relies on it: it lends routines the memory of the
+// picture it keeps for undo, which must come back unchanged from a failed operation.
 #include <stdint.h>
 
 #ifdef __cplusplus
