@@ -191,6 +191,13 @@ void cImageDisplay::subDisplayImage(const QString& path)
     }
 }
 
+void cImageDisplay::reshowForOrientationSetting()
+{
+    if (current_->isEmpty() || jpg_->AutoOrientation() == Prefs().AutoOrientation()) return;
+    if (editorImage_ && !editorImage_().isEmpty()) return;
+    subDisplayImage(*current_);
+}
+
 bool cImageDisplay::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == c_.picDisplay && e->type() == QEvent::Resize && !current_->isEmpty())

@@ -86,6 +86,7 @@ private slots:
         });
         w.display().setBackgroundPreparation(prepared);
         w.browser().setFolder(dir.path().toStdString());
+        QVERIFY(w.browser().ensureList());
         w.subDisplayImage(first);
         const QImage reference = shownPicture(w);
         if (prepared) {
@@ -114,6 +115,11 @@ private slots:
         QVERIFY2(w.windowTitle().startsWith("600x450  Size: "), qPrintable(w.windowTitle()));
         QVERIFY(w.display().image().Picture().Width() > w.display().image().Picture().Height());
         QVERIFY(meanDifference(shownPicture(w), reference) > 10.0);
+        // Switched back on in the options: the picture on screen stands up again.
+        Prefs().setAutoOrientation(true);
+        w.display().reshowForOrientationSetting();
+        QVERIFY2(w.windowTitle().startsWith("450x600  Size: "), qPrintable(w.windowTitle()));
+        QVERIFY(meanDifference(shownPicture(w), reference) < 4.0);
     }
 };
 
