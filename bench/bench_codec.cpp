@@ -170,29 +170,50 @@ void BM_Ours_FullUpright6(benchmark::State& state)
     });
 }
 
-// The turn alone, of a picture decoded once.
-void turnDecoded(benchmark::State& state, int orientation)
+// The turn alone, of a picture decoded once: 3 in the picture's own memory, as the image
+// object does it, 6 into a new picture.
+const cDIBSection* decodedPhoto()
 {
     static cJPG decoded;
     if (decoded.Picture().empty()) {
         decoded.setFileName(files().photo);
-        if (!decoded.Load(cJPG::kReadWhole)) {
-            state.SkipWithError("decode failed");
-            return;
-        }
+        if (!decoded.Load(cJPG::kReadWhole)) return nullptr;
+    }
+    return &decoded.Picture();
+}
+
+void BM_Turn3(benchmark::State& state)
+{
+    const cDIBSection* photo = decodedPhoto();
+    std::unique_ptr<cDIBSection> copy = photo ? UprightPicture(*photo, 1) : nullptr;
+    if (!copy) {
+        state.SkipWithError("decode failed");
+        return;
     }
     for (auto _ : state) {
         const double start = threadCpuSeconds();
-        auto upright = UprightPicture(decoded.Picture(), orientation);
+        UprightInPlace(*copy, 3);
+        benchmark::DoNotOptimize(copy->DIBSectionBitsPtr());
+        state.SetIterationTime(threadCpuSeconds() - start);
+    }
+}
+
+void BM_Turn6(benchmark::State& state)
+{
+    const cDIBSection* photo = decodedPhoto();
+    if (!photo) {
+        state.SkipWithError("decode failed");
+        return;
+    }
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        auto upright = UprightPicture(*photo, 6);
         if (!upright) state.SkipWithError("no memory");
         benchmark::DoNotOptimize(upright.get());
         upright.reset();
         state.SetIterationTime(threadCpuSeconds() - start);
     }
 }
-
-void BM_Turn3(benchmark::State& state) { turnDecoded(state, 3); }
-void BM_Turn6(benchmark::State& state) { turnDecoded(state, 6); }
 
 void BM_Ours_Thumbnail(benchmark::State& state)
 {
@@ -264,7 +285,7 @@ int main(int argc, char** argv)
     if (t.count("BM_Ours_Full")) {
         const double full = t["BM_Ours_Full"];
         std::printf("\n%-28s %10s %14s\n", "turning upright", "ours", "/ full decode");
-        for (const auto& [label, name] : {std::pair{"turn 3 (180 degrees)", "BM_Turn3"},
+        for (const auto& [label, name] : {std::pair{"turn 3 (180, in place)", "BM_Turn3"},
                                           std::pair{"turn 6 (90 degrees CW)", "BM_Turn6"},
                                           std::pair{"full decode + turn 6", "BM_Ours_FullUpright6"}})
             if (t.count(name)) std::printf("%-28s %10.2f %14.2f\n", label, t[name], t[name] / full);

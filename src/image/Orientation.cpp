@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <turbojpeg.h>
 
 namespace {
@@ -126,6 +127,36 @@ int UprightTransformOp(int orientation)
     case 8: return TJXOP_ROT270;
     default: return TJXOP_NONE;
     }
+}
+
+bool UprightInPlace(cDIBSection& picture, int orientation)
+{
+    if (picture.empty() || orientation < 2 || orientation > 4) return false;
+    const int w = picture.Width(), h = picture.Height();
+    const bool mirror = orientation == 2 || orientation == 3;
+    const bool flip = orientation == 3 || orientation == 4;
+    auto reverse = [w](uint8_t* row) {
+        for (uint8_t *a = row, *b = row + static_cast<size_t>(w - 1) * 3; a < b; a += 3, b -= 3)
+            std::swap_ranges(a, a + 3, b);
+    };
+    if (!flip) {
+        for (int y = 0; y < h; ++y) reverse(rowOf(picture, y));
+        return true;
+    }
+    std::vector<uint8_t> spare(static_cast<size_t>(w) * 3);
+    for (int y = 0; y < h / 2; ++y) {
+        uint8_t* top = rowOf(picture, y);
+        uint8_t* bottom = rowOf(picture, h - 1 - y);
+        std::memcpy(spare.data(), top, spare.size());
+        std::memcpy(top, bottom, spare.size());
+        std::memcpy(bottom, spare.data(), spare.size());
+        if (mirror) {
+            reverse(top);
+            reverse(bottom);
+        }
+    }
+    if (mirror && h % 2 == 1) reverse(rowOf(picture, h / 2));
+    return true;
 }
 
 PixelBlock UprightBlock(const PixelBlock& stored, int orientation, int sensorWidth, int sensorHeight)

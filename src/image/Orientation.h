@@ -19,6 +19,10 @@ inline void UprightSize(int orientation, int& width, int& height)
     if (OrientationSwapsSides(orientation)) std::swap(width, height);
 }
 
+// The same for 2..4 in the picture's own memory (no second buffer); false, and nothing
+// changed, for the orientations that exchange the sides (and for 1).
+bool UprightInPlace(cDIBSection& picture, int orientation);
+
 // A block of a stored sensorWidth x sensorHeight picture (a bad-pixel map's, in sensor
 // positions) where it lies in the upright picture.
 PixelBlock UprightBlock(const PixelBlock& stored, int orientation, int sensorWidth, int sensorHeight);

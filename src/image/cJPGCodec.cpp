@@ -204,6 +204,8 @@ bool cJPG::readImage(int mode)
 
 bool cJPG::turnUpright()
 {
+    // Mirrors and flips keep the sides: no second buffer for them.
+    if (UprightInPlace(*pic_, Orientation_)) return true;
     std::unique_ptr<cDIBSection> upright = UprightPicture(*pic_, Orientation_);
     if (!upright) {
         pic_->clearUp();

@@ -108,6 +108,15 @@ TEST(UprightPicture, EqualsThePlainOracleOnOddSizes)
                     wrong += UprightBlock({sx, sy, sx, sy, 2}, o, w, h) != PixelBlock{x, y, x, y, 2};
                 }
             EXPECT_EQ(wrong, 0);
+            // Turned in its own memory where the sides stay: the same bytes, pads too.
+            cDIBSection inPlace;
+            ASSERT_TRUE(inPlace.Create(w, h));
+            std::memcpy(inPlace.DIBSectionBitsPtr(), stored.DIBSectionBitsPtr(), stored.ImageSize());
+            if (UprightInPlace(inPlace, o)) {
+                EXPECT_EQ(std::memcmp(inPlace.DIBSectionBitsPtr(), upright->DIBSectionBitsPtr(), inPlace.ImageSize()), 0);
+            } else {
+                EXPECT_TRUE(o == 1 || OrientationSwapsSides(o));
+            }
         }
     }
 }
