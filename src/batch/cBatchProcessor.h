@@ -10,6 +10,8 @@ class JobHost;
 // Applies the commands of a batch script (or one menu command) to many photos without
 // showing them: each is decoded, changed and saved as a new JPEG, named by a file mask, in
 // the batch output folder. The photos themselves are never written.
+class WriteFaults;
+
 struct BatchOptions {
     std::string outputDirectory;                  // cPrefs.BatchOutputDirectory; made if missing
     std::string outputMask = "%O_Processed.jpg";  // cPrefs.BatchOutputFilemask
@@ -18,6 +20,7 @@ struct BatchOptions {
     bool keepImageData = false;                   // carry the EXIF/APP12 block and first comment over
     bool autoOrientation = false;                 // cPrefs.AutoOrientation: outputs upright
     int jobs = 1;                                 // photos decoded and changed at once
+    WriteFaults* faults = nullptr;                // tests: make the writes fail
 };
 
 struct BatchResult {
