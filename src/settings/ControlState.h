@@ -41,6 +41,7 @@ struct OptionsDialogState {
     // "Image"
     int optLoadStyle = 0;
     int optResampleMethod = 0;
+    int chkAutoOrientation = 0;
     // "Web Page"
     int cmbFontSize = 0;
     int cmbFontFace = 0;

@@ -89,7 +89,7 @@ std::vector<Entry> buildTable()
         PREF(ActiveChannel), PREF(FilterPreset), PREF(HistogramClipAmount), PREF(JPEGQuality),
         PREF(KeepAspectRatio), PREF(ResampleHeight), PREF(ResampleWidth), PREF(ResampleMethod),
         PREF(PixelMappingFile), PREF(hotPixelCount), PREF(hotPixelThreshold),
-        PREF(APEXSmartDecode), PREF(ConvertFocalLengths), PREF(KeepImageData), PREF(LoadMethod),
+        PREF(APEXSmartDecode), PREF(ConvertFocalLengths), PREF(AutoOrientation), PREF(KeepImageData), PREF(LoadMethod),
         PREF(Time24Hour), PREF(TimeZoneCorrection), PREF(TimeZoneDST), PREF(EXIFFontSize),
         PREF(PropertiesWindowHeight), PREF(PropertiesWindowWidth), PREF(BatchOutputDirectory),
         PREF(BatchOutputFilemask), PREF(BatchScriptFile), PREF(BGColorLabel),

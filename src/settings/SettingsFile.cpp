@@ -379,6 +379,8 @@ std::vector<Key> buildKeys() {
         reset.phase = OptionsLast;
         k.push_back(std::move(reset));
     }
+    k.push_back(prefBool("Options", "AutoOrientation", OptionsLast, &cPrefs::AutoOrientation,
+                         &cPrefs::setAutoOrientation));
 
     // "Transfer"
     k.push_back(textBox("Transfer", "TransferSource", Transfer, &CS::txtSource));

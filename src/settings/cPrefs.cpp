@@ -38,6 +38,7 @@ void cPrefs::init() {
     checkForArgs_ = false;
     CommentColorLabel_ = "65535";
     ConvertFocalLengths_ = true;
+    AutoOrientation_ = true;
     dateFormat_ = "mmm dd, yyyy";
     DoubleClickOpensInViewer_ = true;
     EXIFFontSize_ = 8;

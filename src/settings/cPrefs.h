@@ -50,6 +50,9 @@ public:
     void setConvertFocalLengths(bool v) { ConvertFocalLengths_ = v; }
     bool KeepImageData() const { return KeepImageData_; }
     void setKeepImageData(bool v) { KeepImageData_ = v; }
+    // Pictures turned upright by their EXIF orientation wherever they are shown or copied.
+    bool AutoOrientation() const { return AutoOrientation_; }
+    void setAutoOrientation(bool v) { AutoOrientation_ = v; }
     int LoadMethod() const { return LoadMethod_; } // 0 thumbnail, 1 fast, 2 regular
     void setLoadMethod(int v) { LoadMethod_ = v; }
     bool Time24Hour() const { return Time24Hour_; }
@@ -193,6 +196,7 @@ private:
     bool checkForArgs_;
     std::string CommentColorLabel_;
     bool ConvertFocalLengths_;
+    bool AutoOrientation_;
     std::string dateFormat_;
     bool DoubleClickOpensInViewer_;
     int EXIFFontSize_;

@@ -118,6 +118,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInTheFileFormat)
         "PixelMappingFile=" + home + "PixelMap.txt\r\nJPEGQuality=80\r\nhotPixelCount=20\r\n"
         "hotPixelThreshold=10\r\nalwaysOnTop=False\r\nConvertFocalLengths=True\r\nBeginnerWarnings=False\r\n"
         "ResetOrientation=True\r\n"
+        "AutoOrientation=True\r\n"
         "[Transfer]\r\nTransferSource=Source Undefined\r\nTransferDestination=Destination Undefined\r\n"
         "TransferDateAsSubDir= 1\r\nTransferMode= 1\r\nOverwrite= 0\r\nAutoTransfer= 0\r\n"
         "Types To Transfer= 0\r\nMergeTextFiles=False\r\nDateFormat=mmm dd, yyyy\r\n"
