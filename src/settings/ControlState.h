@@ -63,7 +63,7 @@ struct OptionsDialogState {
     int chkKeepImageData = 0;
     int chkConvertFocalLengthValues = 0;
     int chkSmartAPEX = 0;
-    int cmbTimeZonecorr = 0;
+    int cmbTimeZonecorr = 11;
     int chkDSTcorr = 0;
 
     bool operator==(const OptionsDialogState&) const = default;

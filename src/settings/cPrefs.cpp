@@ -79,7 +79,7 @@ void cPrefs::init() {
     ThumbMethod_ = 0;
     ThumbnailOutputDir_ = "thumbdir";
     Time24Hour_ = false;
-    TimeZoneCorrection_ = 0;
+    TimeZoneCorrection_ = 11; // "0": a fresh start corrects nothing
     TimeZoneDST_ = false;
     tools_.clear();
     toolsArgs_.clear();

@@ -1,5 +1,8 @@
 #include "common/ProgramDir.h"
+#include "support/TestSupport.h"
+#include "metadata/GGInfo.h"
 #include "settings/ControlState.h"
+#include "settings/OptionsFromSettings.h"
 #include "settings/cPrefs.h"
 
 #include <filesystem>
@@ -48,7 +51,7 @@ std::vector<Default> prefsDefaults()
         PREF(ResampleHeight, "0"), PREF(ResampleMethod, "2"), PREF(ResampleWidth, "0"),
         PREF(resizedOutputDir, "resized"), PREF(serverName, "ftp.example.com"),
         PREF(ThumbMethod, "0"), PREF(ThumbnailOutputDir, "thumbdir"), PREF(Time24Hour, "False"),
-        PREF(TimeZoneCorrection, "0"), PREF(TimeZoneDST, "False"),
+        PREF(TimeZoneCorrection, "11"), PREF(TimeZoneDST, "False"),
         PREF(useImageDirectory, "True"), PREF(useJavascript, "True"), PREF(username, "myName"),
         PREF(VLinkColorLabel, "10066329"), PREF(WebPageOutputDir, ""),
         PREF(alwaysOnTop, "False"), PREF(beginnerWarnings, "False"),
@@ -245,4 +248,25 @@ TEST_F(PrefsTest, DerivedAbsoluteFolders)
     EXPECT_EQ(p.ResizedOutputDirAbsolute(), "/srv/www/resized");
     p.setresizedOutputDir("/data/big");
     EXPECT_EQ(p.ResizedOutputDirAbsolute(), "/data/big/");
+}
+
+// Old cameras store local time in their APP12 text; with the settings of a fresh start the
+// shown capture time is that time, as exiftool reads it from the same files.
+TEST_F(PrefsTest, DefaultTimeZoneShowsAnAPP12CaptureTimeAsStored)
+{
+    struct Case {
+        const char* file;
+        const char* exiftoolDate;   // DateTimeOriginal as exiftool prints it
+        const char* date;
+        const char* time;
+    } cases[] = {{"olympus-d320l.jpg", "1998:10:29 22:06:59", "Oct 29 1998", "22:06:59"},
+                 {"ExifTool.jpg", "1998:05:01 21:33:18", "May 1 1998", "21:33:18"}};
+    cPrefs prefs;
+    prefs.setTime24Hour(true);
+    const InfoOptions options = InfoOptionsFromPrefs(prefs, ControlState());
+    for (const auto& c : cases) {
+        ImageInfo info = GGInfo(testsupport::samplesDir() + c.file, options);
+        EXPECT_EQ(info.captureDate, c.date) << c.file << " " << c.exiftoolDate;
+        EXPECT_EQ(info.captureTime, c.time) << c.file << " " << c.exiftoolDate;
+    }
 }
