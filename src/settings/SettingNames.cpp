@@ -121,7 +121,7 @@ std::vector<Entry> buildTable()
         CTRL(mnuShowConfirmDialog), CTRL(mnuResetOrientation), CTRL(mnuShowConfirmHTMLRebuild),
         CTRL(mnuKeepFileDate), CTRL(txtSource),
         CTRL(txtDestination), CTRL(chkDateAsSubDir), CTRL(optTransferMode),
-        CTRL(cmbTypesToTransfer), CTRL(optThumbMethod), CTRL(optThumbResizeMethod),
+        CTRL(cmbTypesToTransfer), CTRL(chkSkipTransferred), CTRL(optThumbMethod), CTRL(optThumbResizeMethod),
         CTRL(txtThumbWidthConstraint), CTRL(txtThumbHeightConstraint),
         CTRL(txtThumbResizePercent), CTRL(hsbThumbQuality), CTRL(chkResizeOriginal),
         CTRL(chkLinkToOriginal), CTRL(chkLinkToOriginalEnabled), CTRL(optImageResizeMethod),

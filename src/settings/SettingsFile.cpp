@@ -392,7 +392,8 @@ std::vector<Key> buildKeys() {
              [index](const std::string& v) { C().chkTransferOption[index] = toInt(v, 0, 2); }});
     }
     k.push_back(
-        listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, 0, 12));
+        listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, 0, 13));
+    k.push_back(checkBox("Transfer", "SkipTransferred", Transfer, &CS::chkSkipTransferred));
     k.push_back({"Transfer", "MergeTextFiles", Transfer,
                  [] { return boolText(P().mergeTextFiles()); },
                  [](const std::string& v) {
