@@ -5,6 +5,7 @@
 #include "settings/OptionsFromSettings.h"
 #include "settings/cPrefs.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -251,22 +252,30 @@ TEST_F(PrefsTest, DerivedAbsoluteFolders)
 }
 
 // Old cameras store local time in their APP12 text; with the settings of a fresh start the
-// shown capture time is that time, as exiftool reads it from the same files.
+// shown capture time is that time, as exiftool reads it from the same file
+// ("exiftool -DateTimeOriginal olympus-d320l.jpg": 1998:10:29 22:06:59). The other sample
+// with APP12 data, ExifTool.jpg, has EXIF too, which the record takes first.
 TEST_F(PrefsTest, DefaultTimeZoneShowsAnAPP12CaptureTimeAsStored)
 {
-    struct Case {
-        const char* file;
-        const char* exiftoolDate;   // DateTimeOriginal as exiftool prints it
-        const char* date;
-        const char* time;
-    } cases[] = {{"olympus-d320l.jpg", "1998:10:29 22:06:59", "Oct 29 1998", "22:06:59"},
-                 {"ExifTool.jpg", "1998:05:01 21:33:18", "May 1 1998", "21:33:18"}};
     cPrefs prefs;
     prefs.setTime24Hour(true);
-    const InfoOptions options = InfoOptionsFromPrefs(prefs, ControlState());
-    for (const auto& c : cases) {
-        ImageInfo info = GGInfo(testsupport::samplesDir() + c.file, options);
-        EXPECT_EQ(info.captureDate, c.date) << c.file << " " << c.exiftoolDate;
-        EXPECT_EQ(info.captureTime, c.time) << c.file << " " << c.exiftoolDate;
+    const ImageInfo info = GGInfo(testsupport::samplesDir() + "olympus-d320l.jpg",
+                                  InfoOptionsFromPrefs(prefs, ControlState()));
+    EXPECT_FALSE(info.hasEXIF);
+    EXPECT_EQ(info.captureDate, "Oct 29 1998");
+    EXPECT_EQ(info.captureTime, "22:06:59");
+
+    // And against exiftool itself where it is installed.
+    const std::string cmd = "exiftool -s3 -d '%b %e %Y|%H:%M:%S' -DateTimeOriginal '" +
+                            testsupport::samplesDir() + "olympus-d320l.jpg' 2>/dev/null";
+    std::string out;
+    if (FILE* f = ::popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (size_t got = std::fread(buf, 1, sizeof buf, f)) out.append(buf, got);
+        ::pclose(f);
     }
+    if (out.empty()) GTEST_SKIP() << "exiftool is not installed";
+    std::string date = out.substr(0, out.find('|'));
+    if (const size_t twoBlanks = date.find("  "); twoBlanks != std::string::npos) date.erase(twoBlanks, 1);
+    EXPECT_EQ(info.captureDate + "|" + info.captureTime + "\n", date + out.substr(out.find('|')));
 }
