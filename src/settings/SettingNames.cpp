@@ -99,7 +99,7 @@ std::vector<Entry> buildTable()
         PREF(LeftFrameWidth), PREF(PageType), PREF(useJavascript), PREF(useImageDirectory),
         PREF(DoubleClickOpensInViewer), PREF(ImageMethod), PREF(ThumbMethod),
         PREF(WebPageOutputDir), PREF(ThumbnailOutputDir), PREF(resizedOutputDir), PREF(dateFormat),
-        PREF(mergeTextFiles), PREF(ftpDir), PREF(logftp), PREF(logftpFilename), PREF(serverName),
+        PREF(mergeTextFiles), PREF(ftpDir), PREF(logftp), PREF(logftpFilename), PREF(serverName), PREF(ftpPort),
         PREF(username), PREF(checkForArgs), PREF(KeepLogFile), PREF(LogCode), PREF(alwaysOnTop),
         PREF(beginnerWarnings),
 

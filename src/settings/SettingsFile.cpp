@@ -459,6 +459,7 @@ std::vector<Key> buildKeys() {
 
     // "FTP". The password is not among them: it goes to the keyring.
     k.push_back(prefText("FTP", "Server", Ftp, &cPrefs::serverName, &cPrefs::setserverName));
+    k.push_back(prefInt("FTP", "Port", Ftp, &cPrefs::ftpPort, &cPrefs::setftpPort, false, 1, 65535));
     k.push_back(prefText("FTP", "User", Ftp, &cPrefs::username, &cPrefs::setusername));
     k.push_back(prefText("FTP", "Directory", Ftp, &cPrefs::ftpDir, &cPrefs::setftpDir));
     k.push_back(prefBool("FTP", "LogFTP", Ftp, &cPrefs::logftp, &cPrefs::setlogftp));

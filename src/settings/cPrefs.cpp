@@ -76,6 +76,7 @@ void cPrefs::init() {
     ResampleWidth_ = 0;
     resizedOutputDir_ = "resized";
     serverName_ = "ftp.example.com";
+    ftpPort_ = 21;
     ThumbMethod_ = 0;
     ThumbnailOutputDir_ = "thumbdir";
     Time24Hour_ = false;

@@ -129,7 +129,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInTheFileFormat)
         "[Misc]\r\nEXIFFontSize=8\r\nPropertiesWindowWidth=5235\r\nPropertiesWindowHeight=6480\r\n"
         "[Directories]\r\nWebPageOutputDir=\r\nResizedOutputDir=resized\r\nThumbnailOutputDir=thumbdir\r\n"
         "UseImageDirectory=True\r\n"
-        "[FTP]\r\nServer=ftp.example.com\r\nUser=myName\r\nDirectory=/\r\nLogFTP=True\r\n"
+        "[FTP]\r\nServer=ftp.example.com\r\nPort=21\r\nUser=myName\r\nDirectory=/\r\nLogFTP=True\r\n"
         "LogFTPFileName=" + home + "ftplog.txt\r\n";
     // The batch folder default is the folder at start-up; here that is the test's folder.
     Prefs().setBatchOutputDirectory(cwd + "/");

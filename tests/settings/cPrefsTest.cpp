@@ -50,7 +50,7 @@ std::vector<Default> prefsDefaults()
         PREF(PageType, "0"), PREF(password, ""), PREF(PixelMappingFile, home + "PixelMap.txt"),
         PREF(PropertiesWindowHeight, "6480"), PREF(PropertiesWindowWidth, "5235"),
         PREF(ResampleHeight, "0"), PREF(ResampleMethod, "2"), PREF(ResampleWidth, "0"),
-        PREF(resizedOutputDir, "resized"), PREF(serverName, "ftp.example.com"),
+        PREF(resizedOutputDir, "resized"), PREF(serverName, "ftp.example.com"), PREF(ftpPort, "21"),
         PREF(ThumbMethod, "0"), PREF(ThumbnailOutputDir, "thumbdir"), PREF(Time24Hour, "False"),
         PREF(TimeZoneCorrection, "11"), PREF(TimeZoneDST, "False"),
         PREF(useImageDirectory, "True"), PREF(useJavascript, "True"), PREF(username, "myName"),
