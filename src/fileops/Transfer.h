@@ -87,7 +87,7 @@ std::string transferSummaryText(const TransferReport& r);
 
 // transferImages (source, destination, extensions): the files of the source's folders
 // (transferSourceFolders) as one list into the destination. The status text goes through
-// host.setStatus, "Stop" is host.stopFlag() == "True" between files.
+// host.setStatus, "Stop" is host.stopRequested() between files.
 TransferReport transferImages(JobHost& host, const std::string& source,
                               const std::string& destination, const TransferOptions& options);
 
