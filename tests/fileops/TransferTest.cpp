@@ -1,3 +1,4 @@
+#include "common/AtomicFile.h"
 #include "fileops/Transfer.h"
 
 #include "support/ScriptedJobHost.h"
@@ -32,7 +33,6 @@ protected:
         fs::create_directories(card);
         fs::create_directories(dest);
     }
-    void TearDown() override { TransferFailAfterBytesForTesting(UINT64_MAX); }
     void onCard(const std::string& name, const std::string& bytes = {})
     {
         fs::create_directories(fs::path(card + name).parent_path());
@@ -126,7 +126,8 @@ TEST_F(TransferJob, CopyFailingHalfWayLeavesEverySourceAndNoHalfFile)
     for (bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
         options.move = move;
-        TransferFailAfterBytesForTesting(100000);   // b.jpg dies a third of the way
+        DiskFullAfter diskFull(100000);   // b.jpg dies a third of the way
+        options.faults = &diskFull;
         const TransferReport r = transferImages(host, card, dest, options);
         EXPECT_TRUE(r.ended);
         EXPECT_EQ(r.transferred, 1);
@@ -237,11 +238,12 @@ TEST_F(CardTransfer, DcimIsReadThroughItsCameraFoldersInNameOrder)
 TEST_F(CardTransfer, InterruptedRunThenSkipCopiesExactlyTheMissingFiles)
 {
     onCard("DCIM/100NIKON/DSC_0002.ARW", std::string(300000, 'r'));   // the copy dies in here
-    TransferFailAfterBytesForTesting(100000);
+    DiskFullAfter diskFull(100000);
+    options.faults = &diskFull;
     const TransferReport first = transferImages(host, dcim, dest, options);
     EXPECT_TRUE(first.ended);
     EXPECT_EQ(first.transferred, 3);
-    TransferFailAfterBytesForTesting(UINT64_MAX);
+    options.faults = nullptr;
 
     options.skipAlreadyTransferred = true;
     const TransferReport second = transferImages(host, dcim, dest, options);
