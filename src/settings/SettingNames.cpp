@@ -99,7 +99,7 @@ std::vector<Entry> buildTable()
         PREF(LeftFrameWidth), PREF(PageType), PREF(useJavascript), PREF(useImageDirectory),
         PREF(DoubleClickOpensInViewer), PREF(ImageMethod), PREF(ThumbMethod),
         PREF(WebPageOutputDir), PREF(ThumbnailOutputDir), PREF(resizedOutputDir), PREF(dateFormat),
-        PREF(mergeTextFiles), PREF(ftpDir), PREF(logftp), PREF(logftpFilename), PREF(serverName),
+        PREF(mergeTextFiles), PREF(ftpDir), PREF(logftp), PREF(logftpFilename), PREF(serverName), PREF(ftpPort),
         PREF(username), PREF(checkForArgs), PREF(KeepLogFile), PREF(LogCode), PREF(alwaysOnTop),
         PREF(beginnerWarnings),
 
@@ -121,7 +121,7 @@ std::vector<Entry> buildTable()
         CTRL(mnuShowConfirmDialog), CTRL(mnuResetOrientation), CTRL(mnuShowConfirmHTMLRebuild),
         CTRL(mnuKeepFileDate), CTRL(txtSource),
         CTRL(txtDestination), CTRL(chkDateAsSubDir), CTRL(optTransferMode),
-        CTRL(cmbTypesToTransfer), CTRL(optThumbMethod), CTRL(optThumbResizeMethod),
+        CTRL(cmbTypesToTransfer), CTRL(chkSkipTransferred), CTRL(optThumbMethod), CTRL(optThumbResizeMethod),
         CTRL(txtThumbWidthConstraint), CTRL(txtThumbHeightConstraint),
         CTRL(txtThumbResizePercent), CTRL(hsbThumbQuality), CTRL(chkResizeOriginal),
         CTRL(chkLinkToOriginal), CTRL(chkLinkToOriginalEnabled), CTRL(optImageResizeMethod),

@@ -147,6 +147,9 @@ public:
     void setlogftpFilename(const std::string& v) { logftpFilename_ = v; }
     const std::string& password() const { return password_; }
     void setpassword(const std::string& v) { password_ = v; }
+    int ftpPort() const { return ftpPort_; }
+    // 1..65535; anything else gives the FTP port, 21.
+    void setftpPort(int v) { ftpPort_ = v >= 1 && v <= 65535 ? v : 21; }
     const std::string& serverName() const { return serverName_; }
     void setserverName(const std::string& v) { serverName_ = v; }
     const std::string& username() const { return username_; }
@@ -233,6 +236,7 @@ private:
     int ResampleWidth_;
     std::string resizedOutputDir_;
     std::string serverName_;
+    int ftpPort_;
     int ThumbMethod_;
     std::string ThumbnailOutputDir_;
     bool Time24Hour_;
