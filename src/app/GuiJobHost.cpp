@@ -2,10 +2,13 @@
 
 #include "app/frmConfirmation.h"
 #include "app/frmProcess.h"
+#include "app/frmRunProblems.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -63,6 +66,32 @@ MsgAnswer GuiJobHost::messageBox(const std::string& title, const std::string& te
 MsgAnswer GuiJobHost::confirm(const std::string& question)
 {
     return frmConfirmation::ask(qs(question), parent_) ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+void GuiJobHost::setProgress(size_t current, size_t total)
+{
+    frmProcess::shared().setProgress(current, total);
+}
+
+void GuiJobHost::notify(const std::string& text)
+{
+    showStatusBarNote(parent_, qs(text));
+}
+
+void GuiJobHost::showProblems(const std::string& title, const std::vector<FileProblem>& list)
+{
+    frmRunProblems::showList(qs(title.empty() ? std::string(kProgramTitle) : title), list, parent_);
+}
+
+void showStatusBarNote(QWidget* near, const QString& text)
+{
+    auto* main = near ? qobject_cast<QMainWindow*>(near->window()) : nullptr;
+    if (!main)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmMain")) main = qobject_cast<QMainWindow*>(w);
+    if (!main) return;
+    constexpr int kShownMs = 5000;
+    main->statusBar()->showMessage(text, kShownMs);
 }
 
 bool DesktopOpener::openLocation(const std::string& item, std::string& error)

@@ -2,6 +2,7 @@
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 
+class QString;
 class QWidget;
 
 // Jobs started from the windows talk to the user through the real status window, message
@@ -20,10 +21,19 @@ public:
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons buttons,
                          MsgIcon icon) override;
     MsgAnswer confirm(const std::string& question) override;
+    void setProgress(size_t current, size_t total) override;
+    void notify(const std::string& text) override;
+
+protected:
+    void showProblems(const std::string& title, const std::vector<FileProblem>& list) override;
 
 private:
     QWidget* parent_;
 };
+
+// Shows `text` in the main window's status bar for a few seconds (the main window is found
+// from `near`, else among the top-level windows).
+void showStatusBarNote(QWidget* near, const QString& text);
 
 // Opens files, folders and web addresses with the desktop's associated program.
 class DesktopOpener : public LocationOpener {

@@ -17,6 +17,7 @@
 #include "settings/OptionsFromSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,15 +29,23 @@ namespace {
 
 const QString kJpegFilter = "jpg files (*.jpg *.JPG *.jpeg *.JPEG)";
 
+// File dialogs start in the folder being browsed, never in the process's working directory.
+QString browsedFolder()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<frmMain*>(w)) return QString::fromStdString(main->browser().folder());
+    return {};
+}
+
 QString chooseOpen(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, "Open", QDir::currentPath(),
+    return QFileDialog::getOpenFileName(parent, "Open", browsedFolder(),
                                         kJpegFilter + ";;All files(*)");
 }
 
 QString chooseSave(QWidget* parent)
 {
-    return QFileDialog::getSaveFileName(parent, "Save Image As", QDir::currentPath(),
+    return QFileDialog::getSaveFileName(parent, "Save Image As", browsedFolder(),
                                         kJpegFilter + ";;All files(*)");
 }
 

@@ -35,7 +35,8 @@ void uploadViaFtp(frmMain* w)
 {
     cPrefs& prefs = Prefs();
     const QStringList chosen = QFileDialog::getOpenFileNames(
-        w, QString::fromStdString("Select Files to upload to " + prefs.serverName()), QString(),
+        w, QString::fromStdString("Select Files to upload to " + prefs.serverName()),
+        QString::fromStdString(w->browser().folder()),
         "JPEG Images (*.jpg *.jpeg *.JPG *.JPEG);;All Files (*)");
     if (chosen.isEmpty()) return;
     const std::vector<std::string> list = uploadList(chosen);

@@ -1,11 +1,14 @@
 #include "app/frmMain.h"
 
+#include "common/SystemReason.h"
+
 #include "app/AppGlobals.h"
 #include "app/DisplayImage.h"
 #include "app/DropTargets.h"
 #include "app/ElidedLabel.h"
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
+#include "app/GuiJobHost.h"
 #include "app/MainControls.h"
 #include "app/MainBatchMenu.h"
 #include "app/MainEditMenu.h"
@@ -21,6 +24,7 @@
 #include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
+#include "common/SystemReason.h"
 
 #include <cstring>
 
@@ -212,11 +216,13 @@ void frmMain::bindHandlers()
     a.bind("mnuHelpContents", this, &frmMain::ShowHelp);
     a.bind("mnuAbout", this, &frmMain::ShowAbout);
     a.bind("mnuSaveOptions", this, [this] {
+        const QString file = QString::fromStdString(settingsFilePath());
         if (const int err = saveSettings(browser_.folder()))
             showMessage(kAppTitle, QStringLiteral("Could not save the settings to %1:\n%2")
-                                       .arg(QString::fromStdString(settingsFilePath()),
-                                            QString::fromLocal8Bit(std::strerror(err))),
+                                       .arg(file, QString::fromStdString(systemReason(err, file.toStdString(), true))),
                         QMessageBox::Warning);
+        else
+            showStatusBarNote(this, "Settings saved to " + file);
     });
     a.bind("mnuRestoreOptions", this, [this] {
         const RestoreResult r = restoreSettings();

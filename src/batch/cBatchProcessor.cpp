@@ -159,8 +159,10 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
     const int quality = script.quality.value_or(options.quality);
     const bool single = script.commands.size() == 1 && script.commands[0].line == 0;
 
+    JobRun failures(host);   // listed after the summary
     JobProgress progress(host, JobStyle{}, "");
     const size_t n = files.size();
+    progress.setTotal(n);
     const int jobs = std::max(1, options.jobs);
     OrderedWorkers<Processed> workers(n, jobs, 2 * static_cast<size_t>(jobs), [&](size_t i) {
         if (outputs[i].empty()) return Processed{};
@@ -176,8 +178,7 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
                 r.written.push_back(outputs[i]);
                 return;
             }
-            const UserMessage m = cJPG::SaveFailedMessage(err, std::strerror(err));
-            host.showMessage({m.title, outputs[i] + ": " + m.text}, MsgIcon::Exclamation);
+            host.showMessage(cJPG::WriteFailedMessage(outputs[i], err), MsgIcon::Exclamation);
             log64("Failed to save JPG during batch process");
             r.failed.push_back(files[i]);
             ++errors;
@@ -188,6 +189,7 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
             const std::string name = fileNamePart(files[i]);
             const std::string counter = " (" + std::to_string(i + 1) + " of " + std::to_string(n) +
                                         timeLeft(std::chrono::steady_clock::now() - started, i, n) + ")";
+            progress.item(files[i]);
             progress.status("Loading: " + name + counter);
             bool stop = progress.stopRequested();
             while (!stop && !workers.waitFor(i, kPoll)) {
@@ -208,6 +210,7 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
                 continue;
             }
             if (p.jpeg.empty()) {
+                if (p.messages.empty()) host.fileProblem(files[i], "It could not be decoded or edited.");
                 r.failed.push_back(files[i]);
                 ++errors;
                 continue;

@@ -51,6 +51,7 @@ ConsoleJobHost& CliContext::host()
             answers = ConsoleJobHost::Answers::Refuse;
         host_ = std::make_unique<ConsoleJobHost>(std::cin, std::cerr, answers);
         host_->setStatusLines(!quiet() && ::isatty(STDERR_FILENO));
+        host_->setProblemPrefix("glimmet-cli" + (command.empty() ? std::string() : " " + command) + ": ");
         ConsoleJobHost::watchInterrupt();
     }
     return *host_;

@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string oneLine(std::string s)
-{
-    for (char& c : s)
-        if (c == '\r' || c == '\n') c = ' ';
-    return s;
-}
-
 int runComment(const std::vector<std::string>& args)
 {
     CliArgs a(args);
@@ -36,8 +29,7 @@ int runComment(const std::vector<std::string>& args)
     const MultipleCommentResult r = MultipleCommentAdd(cli().host(), files, mode,
                                                        add ? *add : append ? *append : "",
                                                        {cli().controls().mnuKeepFileDate});
-    for (size_t i = 0; i < r.failed.size(); ++i)
-        cli().error(r.failed[i] + ": " + oneLine(r.reasons[i].text));
+    // The job named each file it could not change, with the reason, as it went.
     if (!r.failed.empty()) status = 1;
     return status;
 }

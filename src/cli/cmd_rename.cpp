@@ -118,12 +118,11 @@ int runRename(const std::vector<std::string>& args)
     }
     if (!total.stopped) flush();
 
+    // The job named each file it could not rename, with the reason, as it went.
     for (const RenameOutcome& o : total.outcomes) {
         using R = RenameOutcome::Result;
         if (o.result == R::Renamed || o.result == R::Planned)
             std::printf("%s -> %s\n", o.oldPath.c_str(), o.newPath.c_str());
-        else if (o.result == R::Failed)
-            cli().error(o.oldPath + ": " + o.reason);
     }
     std::fflush(stdout);
     if (total.stopped) return 2;

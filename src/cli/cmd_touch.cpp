@@ -1,6 +1,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "common/SystemReason.h"
 
 #include "common/FileFunctions.h"
 #include "common/FileLists.h"
@@ -8,7 +9,6 @@
 #include "metadata/CameraDatabase.h"
 #include "settings/OptionsFromSettings.h"
 
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -51,8 +51,12 @@ int runTouch(const std::vector<std::string>& args)
                 continue;
             }
             std::vector<std::string> inside;
-            if (int err = listJpegNames(path, inside)) total.failed.push_back(path + ": " + std::strerror(err));
-            else runList(path, inside);
+            if (int err = listJpegNames(path, inside)) {
+                total.failed.push_back(path + ": " + systemReason(err, path));
+                cli().error(total.failed.back());
+            } else {
+                runList(path, inside);
+            }
             continue;
         }
         const std::string dir = directoryPart(path);
@@ -65,7 +69,7 @@ int runTouch(const std::vector<std::string>& args)
     }
     if (!names.empty() && !total.stopped) runList(folder, names);
 
-    for (const std::string& f : total.failed) cli().error(f);
+    // The job named each file it left as it was, with the reason, as it went.
     if (total.stopped) return 2;
     if (!total.failed.empty()) return 1;
     return total.fixed > 0 ? 0 : 2;

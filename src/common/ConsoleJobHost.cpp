@@ -116,6 +116,12 @@ MsgAnswer ConsoleJobHost::messageBox(const std::string& title, const std::string
     return yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
+void ConsoleJobHost::problemRecorded(const FileProblem& p)
+{
+    out_ << problemPrefix_ << (p.file.empty() ? std::string(kProgramTitle) : p.file) << ": "
+         << plain(p.reason) << '\n';
+}
+
 MsgAnswer ConsoleJobHost::confirm(const std::string& question)
 {
     bool cancelled = false;

@@ -36,7 +36,15 @@ public:
     // Off: status lines are not printed (--quiet, or output that is not a terminal);
     // messages and questions still are.
     void setStatusLines(bool on) { statusLines_ = on; }
+    // Put before each line naming a failed or skipped file ("glimmet-cli touch: ").
+    void setProblemPrefix(std::string prefix) { problemPrefix_ = std::move(prefix); }
     bool unanswered() const { return unanswered_; }
+
+protected:
+    // Each failed or skipped file of a run is one line on the spot ("PATH: REASON");
+    // the list at the end would only repeat them.
+    void problemRecorded(const FileProblem& p) override;
+    void showProblems(const std::string&, const std::vector<FileProblem>&) override {}
 
 private:
     bool ask(const std::string& question, bool withCancel, bool& cancelled);
@@ -44,7 +52,7 @@ private:
     std::istream& in_;
     std::ostream& out_;
     Answers answers_;
-    std::string caption_, pending_;
+    std::string caption_, pending_, problemPrefix_;
     bool stop_ = false;
     bool shown_ = false;
     bool statusLines_ = true;

@@ -12,7 +12,7 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {5, "Invalid procedure call or argument"},
+    {5, "Invalid argument"},
     {7, "Out of memory"},
     {52, "Bad file name or number"},
     {53, "File not found"},

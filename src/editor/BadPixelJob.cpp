@@ -30,11 +30,13 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
     result.mapRead = true;
 
     JobProgress progress(host, JobStyle{}, "Removing bad pixels...");
+    progress.setTotal(files.size());
     for (const std::string& file : files) {
         if (progress.shouldStop()) {
             result.stopped = true;
             break;
         }
+        progress.item(file);
         progress.status("Removing bad pixels from " + file);
         const std::string out =
             options.outDir + (options.outDir.ends_with('/') ? "" : "/") + fileNamePart(file);
@@ -65,7 +67,7 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
         if (options.keepImageData) jpg.ExtractImageDataBlock();   // from the photo
         jpg.setFileName(out);
         if (!confirmOverwrite(out, host)) {
-            fail("");
+            fail(out + " exists and was kept.");
             continue;
         }
         jpg.setQuality(options.quality);

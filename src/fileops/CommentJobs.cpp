@@ -37,10 +37,21 @@ CommentResult failed(UserMessage why)
     return r;
 }
 
-// A file that could not be read or whose comment positions do not fit its bytes.
-UserMessage unusable(const LoadedFile& f)
+// "Can't insert a comment into this file" with the file and why.
+UserMessage cantInsert(const std::string& path, const LoadedFile& f)
 {
-    return f.bytes.empty() ? f.readError : kCantInsert;
+    const bool jpeg = f.bytes.size() >= 2 && static_cast<uint8_t>(f.bytes[0]) == 0xFF &&
+                      static_cast<uint8_t>(f.bytes[1]) == 0xD8;
+    return {kCantInsert.title,
+            kCantInsert.text + ":\n" + path + "\n" +
+                (jpeg ? "Its JPEG segments are cut short or damaged."
+                      : "It does not start like a JPEG file (its first bytes are not FF D8).")};
+}
+
+// A file that could not be read or whose comment positions do not fit its bytes.
+UserMessage unusable(const std::string& path, const LoadedFile& f)
+{
+    return f.bytes.empty() ? f.readError : cantInsert(path, f);
 }
 
 // Where a changed file goes: to disk at once, or into the job's group, which reports its
@@ -74,8 +85,9 @@ CommentResult addComment(JobHost& host, const std::string& path, const std::stri
 {
     LoadedFile f = load(path);
     if (!f.usable) {
-        if (!quiet) host.messageBox(kCantInsert.title, kCantInsert.text, MsgButtons::OK, MsgIcon::Exclamation);
-        return failed(unusable(f));
+        const UserMessage why = unusable(path, f);
+        if (!quiet) host.messageBox(why.title, why.text, MsgButtons::OK, MsgIcon::Exclamation);
+        return failed(why);
     }
     if (f.block.length > 0 && !quiet && !append &&
         !host.askYesNo("Add comment",
@@ -94,7 +106,11 @@ CommentResult addComment(JobHost& host, const std::string& path, const std::stri
     CommentResult r;
     if (!write(host, *content, path, quiet, options, r.error, to)) return r;
     r.ok = true;
-    if (!quiet) r.boxText = text;
+    if (!quiet) {
+        r.boxText = text;
+        host.notify(std::string(append ? "Comment appended to " : "Comment added to ") +
+                    fileNamePart(path));
+    }
     return r;
 }
 
@@ -106,13 +122,14 @@ CommentResult removeComment(JobHost& host, const std::string& path, bool quiet,
         host.messageBox(kNoComment.title, kNoComment.text, MsgButtons::OK, MsgIcon::Exclamation);
         return failed(kNoComment);
     }
-    if (!f.usable) return failed(unusable(f));
+    if (!f.usable) return failed(unusable(path, f));
     std::optional<std::string> content = SpliceComment(AsBytes(f.bytes), f.block, std::nullopt);
     if (!content) return failed(kCantInsert);
     CommentResult r;
     if (!write(host, *content, path, quiet, options, r.error, to)) return r;
     r.ok = true;
     r.boxText = std::string();
+    if (!quiet) host.notify("Comment removed from " + fileNamePart(path));
     return r;
 }
 
@@ -151,16 +168,19 @@ MultipleCommentResult MultipleCommentAdd(JobHost& host, const std::vector<std::s
                                                      : "Removing";
     {
         JobProgress progress(host, JobStyle{}, "");
+        progress.setTotal(paths.size());
         WriteGroup group;
-        const Destination to{&group, [&result](const std::string& path, int err) {
+        const Destination to{&group, [&result, &host](const std::string& path, int err) {
                                  if (err == 0) {
                                      ++result.done;
                                      return;
                                  }
                                  result.failed.push_back(path);
                                  result.reasons.push_back(WriteFailedMessage(err, path));
+                                 host.fileProblem(path, problemReason(result.reasons.back()));
                              }};
         for (const std::string& path : paths) {
+            progress.item(path);
             progress.status(std::string(verb) + " comment:\r\n" + fileNamePart(path));
             const CommentResult r =
                 mode == CommentMode::Remove
@@ -169,6 +189,7 @@ MultipleCommentResult MultipleCommentAdd(JobHost& host, const std::vector<std::s
             if (!r.ok) {   // a file handed to the group is counted when it is in place
                 result.failed.push_back(path);
                 result.reasons.push_back(r.error);
+                host.fileProblem(path, problemReason(r.error));
             }
         }
     }

@@ -4,14 +4,13 @@
 #include "common/FileLists.h"
 #include "common/JobHost.h"
 #include "common/MappedFile.h"
-#include "common/VBError.h"
+#include "common/SystemReason.h"
 #include "common/cTraceLog.h"
 #include "fileops/FileTimes.h"
 #include "fileops/QuickCaptureTime.h"
 #include "metadata/GGInfo.h"
 
 #include <cstdio>
-#include <cstring>
 
 const char* const kFixFileDateDirInstruction =
     "Select a directory and Glimmet will apply the internal time/date stamp in each image to "
@@ -34,7 +33,7 @@ bool fixOne(const std::string& path, const FixFileDateOptions& options, bool nee
 {
     MappedFile file(path);
     if (!file.ok()) {
-        report.failed.push_back(path + ": " + vbErrorFromErrno(file.error(), path).description);
+        report.failed.push_back(path + ": " + systemReason(file.error(), path));
         return false;
     }
     ImageInfo info;
@@ -64,7 +63,7 @@ bool fixOne(const std::string& path, const FixFileDateOptions& options, bool nee
     }
     // A file the user may not change keeps its times, as a read-only one always did.
     if (int err = setFileTimes(path, t)) {
-        report.failed.push_back(path + ": " + std::strerror(err));
+        report.failed.push_back(path + ": " + systemReason(err, path, true));
         return false;
     }
     ++report.fixed;
@@ -79,12 +78,15 @@ bool fixList(JobProgress& progress, const std::string& folder,
     for (const std::string& name : names) {
         if (name.empty()) continue;
         const std::string path = addBackslash(folder) + name;
+        progress.item(path);
         progress.status(kFixingStatus + (showFullPath ? path : name));
         if (progress.shouldStop()) {
             report.stopped = true;
             return false;
         }
-        fixOne(path, options, false, report);
+        // The files left as they were are listed at the end of the run, with the reason.
+        if (!fixOne(path, options, false, report))
+            progress.host().fileProblem(path, report.failed.back().substr(path.size() + 2));
     }
     return true;
 }
@@ -107,6 +109,7 @@ FixFileDateReport FixFileDateMultiple(JobHost& host, const std::vector<std::stri
     FixFileDateReport report;
     if (files.size() < 2) return report;
     JobProgress progress(host, JobStyle{}, kFixingStatus);
+    progress.setTotal(files.size() - 1);
     fixList(progress, files[0], {files.begin() + 1, files.end()}, false, options, report);
     progress.clearStop();
     return report;
@@ -134,7 +137,8 @@ FixFileDateReport FixFileDateMultipleDir(JobHost& host, const std::string& direc
         const std::string folder = addBackslash(directory) + sub;
         std::vector<std::string> names;
         if (int err = listJpegNames(folder, names)) {
-            report.failed.push_back(folder + ": " + vbErrorFromErrno(err, folder).description);
+            report.failed.push_back(folder + ": " + systemReason(err, folder));
+            progress.host().fileProblem(folder, systemReason(err, folder));
             continue;
         }
         if (!fixList(progress, folder, names, true, options, report)) break;

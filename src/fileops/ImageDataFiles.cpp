@@ -37,6 +37,26 @@ std::string mergeSummary(size_t merged, size_t failed)
     return s;
 }
 
+// Each file without a message of its own goes into the run's list with its reason.
+void skipped(JobHost& host, ImageDataRunResult& r, const std::string& file, const std::string& why)
+{
+    r.failed.emplace_back(file, why);
+    host.fileProblem(file, why);
+}
+
+// One item of the status window per file.
+template <class Each>
+void forEachFile(JobHost& host, const std::vector<std::string>& files, const std::string& status, Each each)
+{
+    JobProgress progress(host, JobStyle{}, "");
+    progress.setTotal(files.size());
+    for (const std::string& file : files) {
+        progress.item(file);
+        progress.status(status + file);
+        each(file);
+    }
+}
+
 } // namespace
 
 ImageDataRunResult saveImageData(JobHost& host, const std::vector<std::string>& files, FileTimes times)
@@ -44,25 +64,20 @@ ImageDataRunResult saveImageData(JobHost& host, const std::vector<std::string>& 
     ImageDataRunResult r;
     cJPG jpg;
     jpg.setMessageHost(host);
-    for (const std::string& file : files) {
+    JobRun failures(host);   // listed after the summary
+    forEachFile(host, files, "Saving image data of:\r\n", [&](const std::string& file) {
         jpg.setFileName(file);
-        if (!jpg.ExtractImageDataBlock()) {
-            r.failed.emplace_back(file, "no EXIF or APP12 data found");
-            continue;
-        }
+        if (!jpg.ExtractImageDataBlock()) return skipped(host, r, file, "no EXIF or APP12 data found");
         const std::string dataFile = dataFileName(file);
-        if (!confirmOverwrite(dataFile, host)) {
-            r.failed.emplace_back(file, dataFile + " was kept");
-            continue;
-        }
+        if (!confirmOverwrite(dataFile, host)) return skipped(host, r, file, dataFile + " was kept");
         UserMessage msg;
         if (!WriteStringToFile(jpg.ImageDataBlock(), dataFile, times, &msg)) {
             host.showMessage(msg, MsgIcon::Exclamation);
             r.failed.emplace_back(file, "");
-            continue;
+            return;
         }
         r.done.push_back(dataFile);
-    }
+    });
     r.summary = saveSummary(r.done.size(), r.failed.size());
     host.showMessage({{}, r.summary}, r.done.empty() ? MsgIcon::Exclamation : MsgIcon::Information);
     return r;
@@ -75,34 +90,33 @@ ImageDataRunResult mergeImageData(JobHost& host, const std::vector<std::string>&
     jpg.setMessageHost(host);
     jpg.setKeepFileDate(times == FileTimes::Keep);
     jpg.setCommentBlocks({std::string()});   // only what the side files hold goes in
-    for (const std::string& file : files) {
+    JobRun failures(host);   // listed after the summary
+    forEachFile(host, files, "Inserting image data into:\r\n", [&](const std::string& file) {
         jpg.setFileName(file);
         const std::string dataFile = dataFileName(file);
-        if (dataFile.empty() || !fileExists(dataFile)) {
-            r.failed.emplace_back(file, "no data file " + (dataFile.empty() ? file : dataFile));
-            continue;
-        }
+        if (dataFile.empty() || !fileExists(dataFile))
+            return skipped(host, r, file, "no data file " + (dataFile.empty() ? file : dataFile));
         UserMessage msg;
         const std::string block = ReadFileToString(dataFile, &msg);
         if (block.empty()) {
             host.showMessage(msg, MsgIcon::Exclamation);
             r.failed.emplace_back(file, "");
-            continue;
+            return;
         }
         // Splicing arbitrary bytes after the start-of-image marker would corrupt the photo.
         if (const std::string why = checkImageDataBlock(block); !why.empty()) {
             host.showMessage({{}, dataFile + " " + why + ".  Cannot insert data into " + file + "!"},
                              MsgIcon::Exclamation);
             r.failed.emplace_back(file, "");
-            continue;
+            return;
         }
         jpg.setImageDataBlock(block);
         if (!jpg.InsertImageDataBlock()) {
             r.failed.emplace_back(file, "");
-            continue;
+            return;
         }
         r.done.push_back(file);
-    }
+    });
     r.summary = mergeSummary(r.done.size(), r.failed.size());
     host.showMessage({{}, r.summary}, r.failed.empty() ? MsgIcon::Information : MsgIcon::Exclamation);
     return r;

@@ -4,6 +4,7 @@
 #include "common/FileLists.h"
 #include "common/Formats.h"
 #include "common/JobHost.h"
+#include "common/SystemReason.h"
 #include "common/TextFunctions.h"
 #include "common/VBError.h"
 #include "fileops/RenameFile.h"
@@ -79,9 +80,12 @@ public:
                 o.reason = o.newPath + " exists";
             } else {
                 o.reason = m.text;
-                host_.messageBox(m.title, m.text, MsgButtons::OK, MsgIcon::Critical);
+                if (!host_.inRun()) host_.messageBox(m.title, m.text, MsgButtons::OK, MsgIcon::Critical);
             }
         }
+        // A run lists every file it left under its old name, with the reason, at its end.
+        if (!o.reason.empty() && host_.inRun())
+            host_.fileProblem(o.oldPath, o.reason);
         summary_.outcomes.push_back(std::move(o));
     }
 
@@ -184,12 +188,15 @@ RenameSummary RenameFiles(JobHost& host, const std::vector<std::string>& files,
     summary.started = true;
     const auto start = Clock::now();
     const std::string dir = addBackslash(files[0]);
+    JobRun failures(host);   // listed after the summary
     {
         JobProgress progress(host, JobStyle{}, "");
+        progress.setTotal(count);
         RenameRun run(host, options, summary);
         int position = 0;
         for (size_t i = 1; i < files.size(); ++i) {
             if (files[i].empty()) continue;
+            progress.item(dir + files[i]);
             progress.status("Renaming: " + dir + files[i] + "\r\n" + elapsedText(start));
             run.renameOne(dir, files[i], ++position, false);
             if (progress.shouldStop()) {
@@ -222,6 +229,7 @@ RenameSummary renameDirectories(JobHost& host, const std::string& parent,
     summary.started = true;
     const auto start = Clock::now();
     const std::string base = addBackslash(parent);
+    JobRun failures(host);   // listed after the summary
     {
         JobProgress progress(host, JobStyle{}, "");
         RenameRun run(host, options, summary);
@@ -229,14 +237,15 @@ RenameSummary renameDirectories(JobHost& host, const std::string& parent,
             const std::string dir = base + dirs[j] + "/";
             std::vector<std::string> names;
             if (const int err = listJpegNames(dir, names)) {
-                host.messageBox("Error Occurred During Batch Rename",
-                                dir + ": " + vbErrorFromErrno(err, dir).description, MsgButtons::OK,
-                                MsgIcon::Critical);
+                host.fileProblem(dir, "Error Occurred During Batch Rename: " +
+                                          vbErrorFromErrno(err, dir).description + " (" +
+                                          systemReason(err, dir) + ")");
                 continue;
             }
             progress.clearStop();
             int position = 0;
             for (const std::string& name : names) {
+                progress.item(dir + name);
                 progress.status("Processing directory: " + std::to_string(j + 1) + "/" + count +
                                 " -- " + dirs[j] + "\r\nRenaming: " + dir + name + "\r\n" +
                                 elapsedText(start));

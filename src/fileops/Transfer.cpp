@@ -5,6 +5,7 @@
 #include "common/JobHost.h"
 #include "common/SortSearch.h"
 #include "common/TextFunctions.h"
+#include "common/SystemReason.h"
 #include "common/VBError.h"
 #include "fileops/RenameFile.h"
 
@@ -259,10 +260,11 @@ TransferReport transferImages(JobHost& host, const std::string& source,
         r.status = text;
         host.setStatus(text);
     };
-    auto errorBox = [&](int err, const std::string& path) {
+    auto errorBox = [&](int err, const std::string& path, bool writing) {
         const VBError e = vbErrorFromErrno(err, path);
-        host.messageBox("TransferError #" + std::to_string(e.number), e.description, MsgButtons::OK,
-                        MsgIcon::Critical);
+        host.messageBox("TransferError #" + std::to_string(e.number),
+                        e.description + "\n" + path + "\n" + systemReason(err, path, writing),
+                        MsgButtons::OK, MsgIcon::Critical);
         r.ended = true;
     };
     if (sameFile(src, dst)) {
@@ -411,7 +413,7 @@ TransferReport transferImages(JobHost& host, const std::string& source,
             err = copyFile(from, to, {replace, options.move, options.verify}, options.faults, size);
         }
         if (err) {
-            errorBox(err, err == ENOENT ? from : to);
+            errorBox(err, err == ENOENT ? from : to, err != ENOENT);
             break;
         }
         // A later camera folder may hold the same name: that one asks before it replaces.

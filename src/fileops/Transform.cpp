@@ -4,6 +4,7 @@
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "common/MappedFile.h"
+#include "common/SystemReason.h"
 #include "common/VBError.h"
 #include "common/cHourGlass.h"
 #include "common/cTraceLog.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +80,8 @@ struct Failure {
 Failure osFailure(int err, double step, const std::string& path, std::string cause = {})
 {
     VBError e = vbErrorFromErrno(err, path);
+    // The system's reason in words goes with the classic description.
+    if (cause.empty()) cause = path + ": " + systemReason(err, path, true);
     return {e.number, e.description, step, std::move(cause)};
 }
 
@@ -415,7 +419,12 @@ std::optional<bool> FileTransform::attempt(bool second, TransformReport& report)
         std::string text = std::string("Something didn't work!") + kCrLf +
                            "Original image has not been modified";
         if (!reason.empty()) text += std::string(kCrLf) + kCrLf + image_ + kCrLf + reason;
-        host_.messageBox("Transform error", text, MsgButtons::OK, MsgIcon::None);
+        if (host_.inRun())
+            host_.fileProblem(image_, "Transform error: " +
+                                          (reason.empty() ? std::string("jpegtran made no picture") : reason) +
+                                          "; the original has not been modified.");
+        else
+            host_.messageBox("Transform error", text, MsgButtons::OK, MsgIcon::None);
         report.failed.push_back(image_);
         return false;
     }
@@ -450,6 +459,12 @@ bool FileTransform::fail(const Failure& f, TransformReport& report)
 
 void FileTransform::showFailure(const Failure& f)
 {
+    // Within a run over many images the failure joins the list at its end.
+    if (host_.inRun()) {
+        host_.fileProblem(image_, "TransformError # " + std::to_string(f.number) + ": " +
+                                      f.description + (f.cause.empty() ? "" : "; " + f.cause));
+        return;
+    }
     std::string text = f.description;
     if (!f.cause.empty()) text += kCrLf + f.cause;
     text += std::string(kCrLf) + kCrLf;
@@ -503,9 +518,25 @@ bool transformFiles(JobHost& host, const std::vector<std::string>& paths, Transf
 {
     bool any = false;
     std::vector<std::string> folders;
+    // Several images get the status window, and their failures one list at the end.
+    std::optional<JobProgress> progress;
+    const size_t count = static_cast<size_t>(std::count_if(paths.begin(), paths.end(),
+                                                           [](const std::string& p) { return !p.empty(); }));
+    if (count > 1) {
+        progress.emplace(host, JobStyle{}, "");
+        progress->setTotal(count);
+    }
     for (const std::string& path : paths) {
         if (path.empty()) continue;
         any = true;
+        if (progress) {
+            progress->item(path);
+            progress->status("Transforming:\r\n" + path);
+            if (progress->shouldStop()) {
+                report.stopped = true;
+                return false;
+            }
+        }
         // What a crash of an earlier job left in this folder goes before new work starts.
         const std::string folder = directoryPart(path);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
@@ -513,8 +544,12 @@ bool transformFiles(JobHost& host, const std::vector<std::string>& paths, Transf
             removeStaleTemporaries(folder);
         }
         if (transformFile(host, path, kind, options, report)) continue;
+        // The question stays; in a run it says which image failed and why.
+        const std::string what =
+            progress && !host.problems().empty() ? host.problems().back().file + ": " + host.problems().back().reason + "\r\n\r\n"
+                                                  : std::string("\r\n");
         if (host.messageBox("Continue?",
-                            "An error has occurred.  \r\n\r\nWould you like to try to continue "
+                            "An error has occurred.  \r\n" + what + "Would you like to try to continue "
                             "transforming images?",
                             MsgButtons::YesNo, MsgIcon::None) != MsgAnswer::Yes) {
             report.stopped = true;

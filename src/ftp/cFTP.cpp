@@ -205,6 +205,7 @@ FtpUploadResult runFtpUpload(const cFTP& ftp, FtpTransport& transport, JobHost& 
         return result;
     }
     result.started = true;
+    job.setTotal(progress.fileCount);
 
     uint64_t allBefore = 0;
     for (size_t i = 1; i < list.size(); ++i) {
@@ -217,6 +218,7 @@ FtpUploadResult runFtpUpload(const cFTP& ftp, FtpTransport& transport, JobHost& 
         progress.fileName = list[i];
         progress.fileDone = 0;
         progress.fileTotal = fileSize(local);
+        job.item(local);
         job.status("Uploading " + list[i] + " (" + std::to_string(i) + " of " +
                        std::to_string(progress.fileCount) + ")");
         if (onProgress) onProgress(progress);
@@ -229,6 +231,7 @@ FtpUploadResult runFtpUpload(const cFTP& ftp, FtpTransport& transport, JobHost& 
             result.stopped = true;
         }
         appendLog(logPath, "put " + list[i] + ": " + (r.ok ? std::string("ok") : r.error) + "\r\n");
+        if (!r.ok && !result.stopped) host.fileProblem(local, "Not uploaded: " + r.error);
         result.files.push_back(r);
         allBefore += progress.fileTotal;
         if (result.stopped) break;

@@ -61,8 +61,10 @@ public:
     // The picture encoded at Quality() into `jpeg`, nothing written; a failure shows the
     // message Save would.
     bool Encode(std::string& jpeg);
-    // Save's message (exclamation icon) for a failed encoding (-1) or write (errno).
-    static UserMessage SaveFailedMessage(int errorNumber, const std::string& errorText);
+    // Save's message (exclamation icon): the file and the reason in words.
+    static UserMessage SaveFailedMessage(const std::string& path, const std::string& reason);
+    // The same for a write that failed with errno `err`.
+    static UserMessage WriteFailedMessage(const std::string& path, int err);
     int32_t Version(int& majorVersion, int& minorVersion, int& build) const;
 
     // ---- properties --------------------------------------------------------------------
@@ -162,7 +164,8 @@ private:
     // `jpeg` with the extracted data block and first comment right after its first marker.
     std::string withImageDataBlock(std::string jpeg) const;
     void message(const std::string& text, const std::string& title = {}, MsgIcon icon = MsgIcon::None);
-    void saveFailed(int errorNumber, const std::string& errorText);
+    void saveFailed(const std::string& reason);
+    std::string unreadableReason() const;   // why the file gave no bytes
     bool createImageBuffer(int lWidth, int lHeight);
     bool noPictureMemory();   // the message, codec released; always false
     bool readImage(int mode);

@@ -5,6 +5,8 @@
 #include "common/cTraceLog.h"
 #include "image/EmbeddedThumbnail.h"
 #include "common/AtomicFile.h"
+#include "common/MappedFile.h"
+#include "common/SystemReason.h"
 #include "image/JpegCodec.h"
 #include "image/Orientation.h"
 #include "image/cDIBSection.h"
@@ -50,7 +52,8 @@ bool cJPG::InitJPGPropsStruct()
     if (InitCount_ >= 1) return true;
     codec_ = std::make_unique<jpegcodec::Codec>(jpegcodec::Codec::Kind::Decompress);
     if (!codec_->valid()) {
-        message("Failed to initialize the IJL library", {}, MsgIcon::Exclamation);
+        message("Failed to initialize the JPEG library (libjpeg-turbo): " + codec_->errorText(), {},
+                MsgIcon::Exclamation);
         FreeJPGPropsStruct();
         codec_.reset();
         return false;
@@ -98,12 +101,20 @@ bool cJPG::PopulateData()
                                                          : static_cast<int64_t>(source_.size());
         return true;
     }
-    if (TraceLog().Trace_Debug(16))
-        TraceLog().LogPrint("Reading " + FileName_ + ": " +
-                            (bytes.empty() ? std::string("cannot read the file") : codec_->errorText()));
+    const std::string reason = bytes.empty() ? unreadableReason() : codec_->errorText();
+    if (TraceLog().Trace_Debug(16)) TraceLog().LogPrint("Reading " + FileName_ + ": " + reason);
     FreeJPGPropsStruct();
-    message("Failed to read JPG parameters \r\nIJL returned: -1", {}, MsgIcon::Exclamation);
+    message("Failed to read JPG parameters \r\n" + FileName_ + "\r\n" + reason, {},
+            MsgIcon::Exclamation);
     return false;
+}
+
+std::string cJPG::unreadableReason() const
+{
+    MappedFile file(FileName_);
+    if (!file.ok()) return systemReason(file.error(), FileName_);
+    if (file.size() == 0) return "The file is empty (0 bytes).";
+    return "The file could not be read.";
 }
 
 int cJPG::Width()
@@ -168,8 +179,8 @@ bool cJPG::createImageBuffer(int lWidth, int lHeight)
 
 bool cJPG::noPictureMemory()
 {
-    message("Cannot create DIB Section.  This error is often caused by a lack of available resources "
-            "on your computer.  Reboot your computer to free up resources.",
+    message("Cannot create DIB Section.  There is not enough memory for the picture of " +
+                FileName_ + ".  Closing other programs or choosing a smaller load size may help.",
             {}, MsgIcon::Exclamation);
     FreeJPGPropsStruct();
     return false;
@@ -303,19 +314,23 @@ bool cJPG::Encode(std::string& jpeg)
     if (encoder.valid() && encoder.encode(pic_->DIBSectionBitsPtr(), pic_->Width(),
                                           pic_->BytesPerScanLine(), pic_->Height(), Quality_, jpeg))
         return true;
-    saveFailed(-1, encoder.errorText());
+    saveFailed(encoder.errorText());
     return false;
 }
 
-UserMessage cJPG::SaveFailedMessage(int errorNumber, const std::string& errorText)
+UserMessage cJPG::SaveFailedMessage(const std::string& path, const std::string& reason)
 {
-    return {{}, "Error: " + std::to_string(errorNumber) + "\r\n" + errorText + "\r\n" +
-                    "Sorry!  Failed to save to JPG"};
+    return {{}, "Error: " + path + "\r\n" + reason + "\r\n" + "Sorry!  Failed to save to JPG"};
 }
 
-void cJPG::saveFailed(int errorNumber, const std::string& errorText)
+UserMessage cJPG::WriteFailedMessage(const std::string& path, int err)
 {
-    const UserMessage m = SaveFailedMessage(errorNumber, errorText);
+    return SaveFailedMessage(path, systemReason(err, path, true));
+}
+
+void cJPG::saveFailed(const std::string& reason)
+{
+    const UserMessage m = SaveFailedMessage(FileName_, reason);
     message(m.text, m.title, MsgIcon::Exclamation);
 }
 
@@ -341,7 +356,7 @@ bool cJPG::Save(bool keepImageData)
         if (LoadedUpright_) MarkExifUpright(jpeg);
     }
     if (const int errorNumber = AtomicWriteFile(FileName_, AsBytes(jpeg))) {
-        saveFailed(errorNumber, std::strerror(errorNumber));
+        saveFailed(systemReason(errorNumber, FileName_, true));
         FreeJPGPropsStruct();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "metadata/EXIFReader.h"
 
 #include "common/CheckedNumber.h"
+#include "common/SystemReason.h"
 #include "common/TextFunctions.h"
 #include "common/cTraceLog.h"
 #include "metadata/ByteCursor.h"
@@ -24,6 +25,8 @@ const char* const CRLF = "\r\n";
 
 // The error number the reader raises when the IFD-0 chain cannot be read.
 constexpr long kFailedIFDHeaders = -2147221503;
+constexpr const char* kEndsInsideExif =
+    "The file ends inside its EXIF block (an offset points past the end of the data).";
 // A hostile file can chain thousands of overlapping directories inside 64 KiB; no camera
 // writes more than a few hundred entries, so reading stops quietly here.
 constexpr size_t kMaxRows = 4096;
@@ -201,16 +204,6 @@ void findThumbnailMarkers(std::span<const uint8_t> b, int64_t& start, int64_t& e
 std::string trimmedModel(const std::string& v)
 {
     return trimChars(trimNull(v));
-}
-
-std::string errorDescription(int err)
-{
-    switch (err) {
-    case ENOENT: return "File not found";
-    case EACCES: case EPERM: return "Permission denied";
-    case EISDIR: return "Path/File access error";
-    default: return std::strerror(err);
-    }
 }
 
 } // namespace
@@ -464,7 +457,7 @@ bool EXIFDirectoryReader::readSubIFDOffset(uint32_t tag, int64_t& start)
     if (!d_.FindTagPosition(tag, pos)) return false;
     uint64_t off;
     if (!readUnsigned(b_, pos, 4, big_, off)) {
-        fail(9, "Subscript out of range");
+        fail(9, kEndsInsideExif);
         return false;
     }
     start = d_.tiffStart_ + static_cast<int64_t>(off);
@@ -493,11 +486,12 @@ void EXIFDirectoryReader::run()
     // the header itself, and everything after is read little-endian.
     uint64_t offset = 0;
     if ((order == "II" || order == "MM") && !readUnsigned(b_, tiff + 4, 4, big_, offset))
-        return fail(9, "Subscript out of range");
+        return fail(9, kEndsInsideExif);
     d_.byteOrder_ = big_ ? "MM" : "II";
     const int64_t ifd0 = tiff + static_cast<int64_t>(offset);
     log("IFDStart: " + std::to_string(offset) + ", IFHStart: " + std::to_string(tiff));
-    if (!ReadIFDHeaders(ifd0, 0, big_)) return fail(kFailedIFDHeaders, "Failed to read IFD Headers");
+    if (!ReadIFDHeaders(ifd0, 0, big_))
+        return fail(kFailedIFDHeaders, "Failed to read IFD Headers: the EXIF block is cut short or damaged.");
 
     int64_t thumb, eoi;
     findThumbnailMarkers(b_, thumb, eoi);
@@ -669,19 +663,19 @@ std::vector<uint8_t> ReadIntoArray(const std::string& path, int64_t maxBytes,
     std::vector<uint8_t> out;
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     auto failed = [&](const std::string& text) {
-        if (error) *error = {"ReadIntoArrayError", text};
+        if (error) *error = {"ReadIntoArrayError", text + "\n" + path};
         return std::vector<uint8_t>{};
     };
-    if (!f) return failed(errorDescription(errno));
-    if (std::fseek(f.get(), 0, SEEK_END) != 0) return failed(errorDescription(errno));
+    if (!f) return failed(systemReason(errno, path));
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return failed(systemReason(errno, path));
     const long length = std::ftell(f.get());
-    if (length < 0) return failed(errorDescription(errno));
-    if (length == 0) return failed("Subscript out of range");
+    if (length < 0) return failed(systemReason(errno, path));
+    if (length == 0) return failed("The file is empty (0 bytes).");
     std::rewind(f.get());
     int64_t want = length;
     if (maxBytes > 0 && maxBytes < length - 1) want = maxBytes + 1;
     out.resize(static_cast<size_t>(want));
     if (std::fread(out.data(), 1, out.size(), f.get()) != out.size())
-        return failed("Input past end of file");
+        return failed("The file ended while it was being read (it changed or is damaged).");
     return out;
 }

@@ -1,6 +1,7 @@
 #include "metadata/GGInfo.h"
 
 #include "common/MappedFile.h"
+#include "common/SystemReason.h"
 #include "common/cTraceLog.h"
 #include "metadata/APP12.h"
 #include "metadata/ExifOrientationTag.h"
@@ -52,6 +53,16 @@ struct Failure {
     std::string description;
 };
 
+// Why a file has no segments at all, in words.
+std::string notJpegReason(std::span<const uint8_t> bytes)
+{
+    if (bytes.empty()) return "The file is empty (0 bytes).";
+    if (bytes.size() < 4) return "The file is only " + std::to_string(bytes.size()) + " bytes long.";
+    if (bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return "It does not start like a JPEG file (its first bytes are not FF D8).";
+    return "No JPEG segment follows its start marker.";
+}
+
 void reportFailure(const Failure& f, int progress, std::vector<UserMessage>* messages)
 {
     logLine("GGInfo Error # " + std::to_string(f.number) + ":  " + f.description + "(x=" +
@@ -59,7 +70,8 @@ void reportFailure(const Failure& f, int progress, std::vector<UserMessage>* mes
     if (!messages) return;
     if (f.number == 9)
         messages->push_back({"Invalid File",
-                             "This file does not appear to be a valid JPG file...cannot read JPG markers"});
+                             "This file does not appear to be a valid JPG file...cannot read JPG "
+                             "markers" + (f.description.empty() ? "" : "\n" + f.description)});
     else
         messages->push_back({"GGInfo Error # " + std::to_string(f.number), f.description});
 }
@@ -150,7 +162,7 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
     if (logging()) logLine("Looking for comments...");
     const CommentBlock c = FindCommentBlock(info.Markers, bytes);
     if (c.start == 0) {   // no segment at all: there is no place for a comment either
-        reportFailure({9, "Subscript out of range"}, x, messages);
+        reportFailure({9, notJpegReason(bytes)}, x, messages);
         return info;
     }
     if (logging())
@@ -177,16 +189,27 @@ ImageInfo GGInfo(const std::string& path, const InfoOptions& options, const Came
                  std::vector<UserMessage>* messages, EXIFDetail detail)
 {
     MappedFile file(path);
+    // Messages name the file: a job over many files lists them together.
+    const size_t before = messages ? messages->size() : 0;
+    auto nameTheFile = [&] {
+        if (!messages) return;
+        for (size_t i = before; i < messages->size(); ++i)
+            if ((*messages)[i].text.find(path) == std::string::npos) (*messages)[i].text += "\n" + path;
+    };
     if (!file.ok()) {
         ImageInfo info;
-        Failure f = file.error() == ENOENT || file.error() == ENOTDIR
-                        ? Failure{53, "File not found"}
-                        : Failure{75, "Path/File access error"};
+        const int err = file.error();
+        const std::string reason = systemReason(err, path);
+        Failure f = err == ENOENT || err == ENOTDIR ? Failure{53, "File not found: " + reason}
+                                                    : Failure{75, "Path/File access error: " + reason};
         reportFailure(f, 1, messages);
+        nameTheFile();
         return info;
     }
     if (logging())
         logLine("GGInfo: About to scan " + path + " (" + std::to_string(file.size()) +
                 " bytes) for information");
-    return GGInfoFromBytes(file.bytes(), options, cameras, messages, detail);
+    ImageInfo info = GGInfoFromBytes(file.bytes(), options, cameras, messages, detail);
+    nameTheFile();
+    return info;
 }

@@ -2,10 +2,12 @@
 
 #include "common/AtomicFile.h"
 #include "common/MappedFile.h"
+#include "common/SystemReason.h"
 #include "common/VBError.h"
 #include "common/cTraceLog.h"
 #include "metadata/ByteCursor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,16 +37,23 @@ void setMessage(UserMessage* msg, std::string title, std::string text)
     if (msg) *msg = {std::move(title), std::move(text)};
 }
 
-void readFailed(UserMessage* msg, const std::string& path, const VBError& e)
+// The classic number stays in the title; the text gives the system's reason in words.
+void readFailed(UserMessage* msg, const std::string& path, int number, const std::string& reason)
 {
-    setMessage(msg, "Error # " + std::to_string(e.number),
-               e.description + "\nAn error occurred trying to open:\n" + path);
+    setMessage(msg, "Error # " + std::to_string(number),
+               reason + "\nAn error occurred trying to open:\n" + path);
 }
 
-// The error of a file that opened but cannot be read as a whole file.
-VBError emptyFile()
+void readFailed(UserMessage* msg, const std::string& path, int err)
 {
-    return {9, "Subscript out of range (the file is empty)"};
+    readFailed(msg, path, fromErrno(err, path, false).number,
+               err == EINVAL ? "It is not a regular file" : systemReason(err, path));
+}
+
+// A file that opened but has nothing to read (the classic "subscript out of range").
+void emptyFileFailed(UserMessage* msg, const std::string& path)
+{
+    readFailed(msg, path, 9, "The file is empty (0 bytes)");
 }
 
 void logFileStart(std::span<const uint8_t> bytes)
@@ -59,15 +68,10 @@ void logFileStart(std::span<const uint8_t> bytes)
 UserMessage writeFailed(int err, const std::string& path)
 {
     VBError e = fromErrno(err, path, true);
+    const std::string where = "\n" + path + "\n" + systemReason(err, path, true);
     if (e.number == 75)
-        return {"WriteToDiskError",
-                "There was an error trying to write a file to disk. "
-                "This error can occur for a number of reasons.  Sometimes this happens "
-                "when you have the image file open in another application, or if you are "
-                "trying to modify a \"read-only\"file, or there has been an error in this "
-                "or another application. If this error persists, try rebooting your "
-                "machine."};
-    return {"WriteToDiskError #" + std::to_string(e.number), e.description};
+        return {"WriteToDiskError", "There was an error trying to write a file to disk." + where};
+    return {"WriteToDiskError #" + std::to_string(e.number), e.description + where};
 }
 
 bool writeFile(std::string_view data, const std::string& path, bool keepTimes, UserMessage* msg,
@@ -88,7 +92,7 @@ std::string ReadFileToString(const std::string& path, UserMessage* msg)
     // One read() into the string: callers splice the result, so a map would only add a copy.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        readFailed(msg, path, fromErrno(errno, path, false));
+        readFailed(msg, path, errno);
         return {};
     }
     std::string out;
@@ -115,11 +119,11 @@ std::string ReadFileToString(const std::string& path, UserMessage* msg)
     }
     ::close(fd);
     if (err != 0) {
-        readFailed(msg, path, fromErrno(err, path, false));
+        readFailed(msg, path, err);
         return {};
     }
     if (out.empty()) {
-        readFailed(msg, path, emptyFile());
+        emptyFileFailed(msg, path);
         return {};
     }
     logFileStart(AsBytes(out));
@@ -145,7 +149,7 @@ bool WriteStringToFileNewDate(std::string_view data, const std::string& path, Us
 int32_t WordFromBytes(std::string_view s, UserMessage* msg)
 {
     if (s.empty()) {
-        setMessage(msg, "5", "Invalid procedure call or argument");
+        setMessage(msg, "5", "There are no bytes to read a number from.");
         return 0;
     }
     return 256 * static_cast<uint8_t>(s.front()) + static_cast<uint8_t>(s.back());
@@ -189,7 +193,11 @@ std::optional<SegmentList> ScanForMarkers(std::span<const uint8_t> bytes, UserMe
     }
     if (cur.ok()) return out;   // 100 rows
     // Only a read past the end of the data gets here.
-    setMessage(msg, "Scanning for JPG markers: 5", "Invalid procedure call or argument");
+    setMessage(msg, "Scanning for JPG markers: 5",
+               bytes.empty() ? std::string("The file is empty (0 bytes).")
+                             : "The file ends inside its JPEG segments (at byte " +
+                                   std::to_string(std::min(p, bytes.size()) + 1) + " of " +
+                                   std::to_string(bytes.size()) + "): it is cut short or damaged.");
     if (log) TraceLog().LogPrint("ScanForMarkers: Error 5");
     return std::nullopt;
 }
@@ -198,15 +206,17 @@ std::optional<SegmentList> ScanForMarkers(const std::string& path, UserMessage* 
 {
     MappedFile file(path);
     if (!file.ok()) {
-        readFailed(msg, path, fromErrno(file.error(), path, false));
+        readFailed(msg, path, file.error());
         return std::nullopt;
     }
     if (file.size() == 0) {
-        readFailed(msg, path, emptyFile());
+        emptyFileFailed(msg, path);
         return std::nullopt;
     }
     logFileStart(file.bytes());
-    return ScanForMarkers(file.bytes(), msg);
+    auto list = ScanForMarkers(file.bytes(), msg);
+    if (!list && msg) msg->text += "\n" + path;
+    return list;
 }
 
 bool GetJPEGDimensions(std::span<const uint8_t> bytes, int16_t& width, int16_t& height)
@@ -243,7 +253,8 @@ bool GetJPEGFileDimensions(const std::string& path, int16_t& width, int16_t& hei
     height = 0;
     MappedFile file(path);
     if (!file.ok() || file.size() == 0) {
-        readFailed(msg, path, file.ok() ? emptyFile() : fromErrno(file.error(), path, false));
+        if (file.ok()) emptyFileFailed(msg, path);
+        else readFailed(msg, path, file.error());
         return false;
     }
     logFileStart(file.bytes());

@@ -23,14 +23,14 @@ class WriteFaults;
 enum class FileTimes { Keep, New };
 
 // The whole file as bytes, one char per byte. On failure (missing, unreadable, empty, not a
-// regular file) returns "" and fills msg: title "Error # <n>", text "<description>\n
+// regular file) returns "" and fills msg: title "Error # <n>", text "<reason in words>\n
 // An error occurred trying to open:\n<path>".
 std::string ReadFileToString(const std::string& path, UserMessage* msg = nullptr);
 
 // Replaces `path` with `data`, keeping its times or not. The original stays untouched until
 // the new content is complete on disk (see AtomicFile). Empty data writes nothing and
 // returns false. On failure returns false and fills msg ("WriteToDiskError", or
-// "WriteToDiskError #<n>").
+// "WriteToDiskError #<n>"; the text ends with the path and the system's reason).
 bool WriteStringToFile(std::string_view data, const std::string& path, FileTimes times,
                        UserMessage* msg = nullptr, WriteFaults* faults = nullptr);
 // The message of a write that failed with `err` (an errno), as WriteStringToFile gives it.
@@ -40,7 +40,7 @@ bool WriteStringToFileNewDate(std::string_view data, const std::string& path,
                               UserMessage* msg = nullptr);
 
 // 256 x first byte + last byte (so one byte b gives 257 x b). Empty: 0 and msg
-// (title "5", text "Invalid procedure call or argument").
+// (title "5", the reason in words).
 int32_t WordFromBytes(std::string_view s, UserMessage* msg = nullptr);
 
 // ---- Segment scanner --------------------------------------------------------------------
@@ -74,7 +74,7 @@ bool IsStartOfFrame(int code);
 // EOI, a byte that is not 0xFF where a marker should be, or 100 rows. Fill bytes are not
 // skipped and lengths are trusted. A walk that runs past the end of the data (a length
 // beyond the file, or no stop before the end) is an error: nullopt, and msg gets title
-// "Scanning for JPG markers: 5". With log code 32 the walk is written to the log.
+// "Scanning for JPG markers: 5" and where the data ends. With log code 32 the walk is written to the log.
 std::optional<SegmentList> ScanForMarkers(std::span<const uint8_t> bytes,
                                           UserMessage* msg = nullptr);
 // Reads the file (a read-only map) and scans it; a read error comes back as

@@ -102,13 +102,20 @@ ReportOutcome writeImages(JobHost& host, ReportFile& out, const std::vector<std:
     size_t n = 0;
     for (size_t i = 1; i < selected.size(); ++i) n += !selected[i].empty();
     JobProgress progress(host, JobStyle{}, "");
+    progress.setTotal(n);
     size_t i = 0;
+    std::vector<UserMessage> problems;
     for (size_t k = 1; k < selected.size(); ++k) {
         if (selected[k].empty()) continue;
         ++i;
         const std::string path = dir + selected[k];
+        progress.item(path);
         progress.status("Analyzing: " + std::to_string(i) + "/" + std::to_string(n) + kCrLf + path);
-        out.write(text(GGInfo(path, o.info, *cameras, nullptr, detail), dir, selected[k]));
+        problems.clear();
+        const ImageInfo info = GGInfo(path, o.info, *cameras, &problems, detail);
+        // The row is written all the same; the list at the end says why it is empty.
+        if (!problems.empty()) host.fileProblem(path, problemReason(problems.front()));
+        out.write(text(info, dir, selected[k]));
         if (!out.ok()) return ReportOutcome::Failed;
         if (progress.stopRequested()) return ReportOutcome::Stopped;
     }

@@ -19,6 +19,7 @@ bool reportFiles(JobHost& host, const std::vector<std::string>& selected, const 
     const std::string report = selected[0] + kReportName;
     struct stat before{};
     const bool hadReport = ::stat(report.c_str(), &before) == 0;
+    JobRun failures(host);   // listed after the outcome
     if (writeReport(host, selected, o) == ReportOutcome::Written) {
         host.messageBox(o.programTitle, "Image information report saved as: " + std::string(kCrLf) + report,
                         MsgButtons::OK, MsgIcon::Information);
@@ -59,6 +60,7 @@ DirectoriesReport reportDirectories(JobHost& host, const std::string& parent, co
     DirectoriesReport result;
     const std::string dir = addBackslash(parent);
     const std::vector<std::string> subs = listSubdirectories(dir);
+    JobRun failures(host);
     for (size_t k = 1; k < subs.size(); ++k) {
         FileLists lists;
         lists.listDirectoryImages(dir + subs[k]);

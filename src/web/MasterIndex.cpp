@@ -110,9 +110,11 @@ bool createMasterIndexPage(JobHost& host, const std::string& path, const PageSet
     AtomicFile page(pageFile);
     page.write(html);
     const size_t k = subDirs.size() - 1;
+    progress.setTotal(k);
     const std::string& pageName = settings.controls.txtFileName;
     for (size_t i = 1; i <= k; ++i) {
         const std::string& sub = subDirs[i];
+        progress.item(dir + sub);
         progress.status("Processing: " + std::to_string(i) + "/" + std::to_string(k) + "\r\n" + sub);
         if (progress.shouldStop()) {   // the temporary file goes, the old page stays
             r.stopped = true;

@@ -30,5 +30,6 @@ bool RebuildLastWebPage(cThumbnailPageMaker& m, const PageSettings& s,
     host.showProcess();
     const bool written = m.CreateWebPage(host, s);
     host.hideProcess();
+    if (written) host.notify("Page rebuilt: " + m.lastWrittenWebPageName());
     return written;
 }

@@ -111,6 +111,7 @@ bool subResizeOriginals(JobHost& host, const std::vector<std::string>& selectedF
     JobStyle style;
     style.askBeforeAbort = true;
     JobProgress progress(host, style, "");
+    progress.setTotal(n);
     auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
     const int jobs = std::max(1, options.jobs);
     OrderedWorkers<ResizeResult> workers(n, jobs, 2 * static_cast<size_t>(jobs), [&](size_t k) {
@@ -121,6 +122,7 @@ bool subResizeOriginals(JobHost& host, const std::vector<std::string>& selectedF
         return r;
     });
     for (size_t i = 1; i <= n; ++i) {
+        progress.item(D + selectedFiles[i]);
         if (!skipped(i)) progress.status("Resizing " + D + selectedFiles[i]);
         while (!workers.waitFor(i - 1, kPoll)) progress.yield();
         ResizeResult r = workers.take(i - 1);

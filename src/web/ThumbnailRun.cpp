@@ -221,7 +221,7 @@ namespace {
 bool writeCreated(JobHost& host, const std::string& target, const std::string& bytes)
 {
     if (const int err = writeThumbnail(target, bytes)) {
-        host.showMessage(cJPG::SaveFailedMessage(err, std::strerror(err)), MsgIcon::Exclamation);
+        host.showMessage(cJPG::WriteFailedMessage(target, err), MsgIcon::Exclamation);
         return false;
     }
     return true;
@@ -261,7 +261,11 @@ bool commitThumbnail(JobProgress& progress, const std::string& D, const std::str
             }
         }
         show(host, t.extractMessages);
-        if (options.method == ThumbMethod::Extract) return false;
+        if (options.method == ThumbMethod::Extract) {
+            if (t.extractMessages.empty())
+                host.fileProblem(D + F, "It has no embedded thumbnail to extract.");
+            return false;
+        }
     }
     progress.status(kCreating + D + F);
     if (!t.createAttempted) {
@@ -308,6 +312,7 @@ bool ThumbnailExtractLoop(JobHost& host, const std::vector<std::string>& selecte
     JobStyle style;
     style.askBeforeAbort = true;
     JobProgress progress(host, style, "");
+    progress.setTotal(n);
     auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
     // Two pictures per worker at most: the one it decodes and one waiting to be taken.
     const int jobs = std::max(1, options.jobs);
@@ -328,7 +333,12 @@ bool ThumbnailExtractLoop(JobHost& host, const std::vector<std::string>& selecte
             return false;
         }
         PreparedThumbnail t = workers.take(i - 1);
-        if (skipped(i)) continue;
+        progress.item(D + selectedFiles[i]);
+        if (skipped(i)) {
+            if (!selectedFiles[i].empty())
+                host.fileProblem(D + selectedFiles[i], "Skipped: it is a thumbnail itself.");
+            continue;
+        }
         thumbExists[i] = commitThumbnail(progress, D, selectedFiles[i], thumbDir, options, t, counts);
     }
     counts.processed = static_cast<int32_t>(n);
@@ -380,6 +390,7 @@ bool makeThumbnailsAndPage(JobHost& host, const std::vector<std::string>& select
                            const PageSettings& page, const std::string& currentDirectory,
                            ThumbnailCounts* countsOut)
 {
+    JobRun run(host);   // the files that failed are listed after the summary
     ThumbnailCounts counts;
     std::vector<bool> exists;
     const bool ran = ThumbnailExtractLoop(host, selectedFiles, options, exists, counts);
@@ -414,6 +425,7 @@ bool subBatchThumbExtract(JobHost& host, const std::string& path,
                             "\r\nThis could take a while.  Do you want to continue?",
                         MsgButtons::YesNo, MsgIcon::None) != MsgAnswer::Yes)
         return false;
+    JobRun run(host);
     for (size_t s = 1; s <= k; ++s) {
         FileLists lists;
         UserMessage listError;

@@ -81,10 +81,15 @@ private slots:
         host.boxes.clear();
         w.actions().action("mnuSaveImageData")->trigger();
         QCOMPARE(title, QString("Extract Image Data From Files"));
-        QCOMPARE(host.boxes.last(), QString("Could not find any EXIF or APP12 image data"));
+        // The closing message, then the one list of the files left alone.
+        QCOMPARE(host.boxes.size(), 2);
+        QCOMPARE(host.boxes[0], QString("Could not find any EXIF or APP12 image data"));
+        QVERIFY(host.boxes[1].startsWith(in + "/a.jpg: no EXIF or APP12 data found\n"));
+        host.boxes.clear();
         w.actions().action("mnuMergeImageData")->trigger();
         QCOMPARE(title, QString("Merge Image Data Into Files"));
-        QCOMPARE(host.boxes.last(), QString("Inserted image data into 0 files. \r\n\r\nFailed to insert data for 2 files."));
+        QCOMPARE(host.boxes.size(), 2);
+        QCOMPARE(host.boxes[0], QString("Inserted image data into 0 files. \r\n\r\nFailed to insert data for 2 files."));
         QVERIFY(w.actions().action("mnuBatchRemoveBadPixels")->isEnabled());
         setBatchMenuHooks({}, nullptr);
     }

@@ -115,9 +115,11 @@ TEST_F(BatchProcessor, AFailingCommandLeavesNoOutput)
         EXPECT_TRUE(r.written.empty()) << c.line;
         EXPECT_EQ(r.failed, std::vector<std::string>{in_.file("b.jpg")});
         EXPECT_FALSE(std::filesystem::exists(out_.file("b_Processed.jpg"))) << c.line;
-        std::string all;
-        for (const UserMessage& m : host_.boxes) all += m.text + "\n";
-        EXPECT_NE(all.find(in_.file("b.jpg") + ": line 2 (" + c.line + ") failed"), std::string::npos) << all;
+        // The failure is one line of the list at the end of the run, not a box of its own.
+        ASSERT_EQ(host_.problemLists.size(), 1u);
+        const std::string all = problemListText(host_.problemLists[0]);
+        EXPECT_TRUE(all.starts_with(in_.file("b.jpg") + ": ")) << all;
+        EXPECT_NE(all.find("line 2 (" + std::string(c.line) + ") failed"), std::string::npos) << all;
         EXPECT_NE(all.find(c.why), std::string::npos) << all;
         EXPECT_NE(host_.boxes.back().text.find("0 files of 1 saved in " + out_.path().substr(0, out_.path().size() - 1) +
                                                ".\r\n1 file failed."),

@@ -162,3 +162,53 @@ TEST(ConsoleJobHost, InterruptPressesStop)
     EXPECT_TRUE(job.shouldStop());
     std::signal(SIGINT, SIG_DFL);
 }
+
+// A run records a message against the file it works on instead of showing a box, asks its
+// questions all the same, and shows one list when the outermost run ends.
+TEST(JobRun, MessagesOfARunBecomeOneListAtItsEnd)
+{
+    ScriptedJobHost host;
+    host.answers = {MsgAnswer::Yes};
+    {
+        JobRun run(host);
+        {
+            JobProgress job(host, JobStyle{}, "Starting");
+            job.setTotal(3);
+            job.item("/p/a.jpg");
+            job.item("/p/b.jpg");
+            host.showMessage({"Error # 53", "No such file or directory\nAn error occurred trying to open:\n/p/b.jpg"});
+            EXPECT_TRUE(host.askYesNo("Confirm", "Overwrite /q/b.jpg?"));
+            job.item("/p/c.jpg");
+            host.fileProblem("/p/c.jpg", "It has no embedded thumbnail to extract.");
+        }
+        host.messageBox("", "Processed: 3 files", MsgButtons::OK, MsgIcon::None);   // the summary
+        EXPECT_TRUE(host.problemLists.empty());
+    }
+    EXPECT_EQ(host.progress, (std::vector<std::pair<size_t, size_t>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    ASSERT_EQ(host.problemLists.size(), 1u);
+    EXPECT_EQ(host.problemLists[0],
+              (std::vector<FileProblem>{{"/p/b.jpg", "Error # 53: No such file or directory An error occurred trying to open"},
+                                        {"/p/c.jpg", "It has no embedded thumbnail to extract."}}));
+    EXPECT_EQ(host.boxes, (std::vector<UserMessage>{{"Confirm", "Overwrite /q/b.jpg?"}, {"", "Processed: 3 files"}}));
+    EXPECT_EQ(host.log.back(), "problems Files not processed");
+
+    host.showMessage({"", "Outside a run a message is a box"});
+    EXPECT_EQ(host.boxes.back().text, "Outside a run a message is a box");
+    EXPECT_EQ(host.problemLists.size(), 1u);
+}
+
+TEST(ConsoleJobHost, EachProblemOfARunIsOneLineOnTheSpot)
+{
+    std::istringstream in;
+    std::ostringstream out;
+    ConsoleJobHost host(in, out);
+    host.setStatusLines(false);
+    host.setProblemPrefix("glimmet-cli thumbs: ");
+    {
+        JobProgress job(host, JobStyle{}, "x");
+        job.item("/p/empty.jpg");
+        host.showMessage({"Error # 9", "The file is empty (0 bytes)\nAn error occurred trying to open:\n/p/empty.jpg"});
+        EXPECT_EQ(out.str(), "glimmet-cli thumbs: /p/empty.jpg: Error # 9: The file is empty (0 bytes) An error occurred trying to open\n");
+    }
+    EXPECT_EQ(out.str().find("Files not processed"), std::string::npos);
+}

@@ -193,7 +193,8 @@ TEST(CommentJobs, CurrentImageQuestionsAndMessages)
     writeFile(bad, std::string("\xFF\xD8\xFF\xE0\x40\x00", 6));
     ScriptedJobHost h;
     EXPECT_FALSE(AddComment(h, bad, "x", false, false, kKeep).ok);
-    EXPECT_EQ(boxes(h), "Comment Error|Can't insert a comment into this file\n");
+    EXPECT_EQ(boxes(h), "Comment Error|Can't insert a comment into this file:\n" + bad +
+                            "\nIts JPEG segments are cut short or damaged.\n");
 }
 
 TEST(CommentJobs, ManyFilesAreChangedWithoutAskingAndFailuresAreNamed)

@@ -138,9 +138,13 @@ TEST(ImageDataFiles, MergeRefusesWhatWouldCorruptThePhoto)
         const ImageDataRunResult r = mergeImageData(host, {dir.file("p.jpg")}, FileTimes::Keep);
         EXPECT_EQ(readFile(dir.file("p.jpg")), photo);
         EXPECT_TRUE(r.done.empty());
-        ASSERT_EQ(host.boxes.size(), 2u);
-        EXPECT_NE(host.boxes[0].text.find("Cannot insert data into " + dir.file("p.jpg")), std::string::npos);
-        EXPECT_EQ(host.boxes[1].text, "Inserted image data into 0 files. \r\n\r\nFailed to insert data for 1 files.");
+        // The reason is the run's list; the summary is the one box.
+        ASSERT_EQ(host.boxes.size(), 1u);
+        ASSERT_EQ(host.problemLists.size(), 1u);
+        ASSERT_EQ(host.problemLists[0].size(), 1u);
+        EXPECT_EQ(host.problemLists[0][0].file, dir.file("p.jpg"));
+        EXPECT_NE(host.problemLists[0][0].reason.find("Cannot insert data into"), std::string::npos);
+        EXPECT_EQ(host.boxes[0].text, "Inserted image data into 0 files. \r\n\r\nFailed to insert data for 1 files.");
     }
     // A photo that still has data, and one without a side file, count as failures.
     writeFile(dir.file("p.jpg"), jpegWith(kApp12Block));
@@ -149,7 +153,10 @@ TEST(ImageDataFiles, MergeRefusesWhatWouldCorruptThePhoto)
     ScriptedJobHost host;
     const ImageDataRunResult r = mergeImageData(host, {dir.file("p.jpg"), dir.file("q.jpg")}, FileTimes::Keep);
     EXPECT_EQ(r.failed.size(), 2u);
-    EXPECT_EQ(host.boxes[0].text, dir.file("p.jpg") + " already contains data.  Cannot insert any more!");
+    ASSERT_EQ(host.problemLists.size(), 1u);
+    ASSERT_EQ(host.problemLists[0].size(), 2u);
+    EXPECT_EQ(host.problemLists[0][0].reason, "already contains data.  Cannot insert any more!");
+    EXPECT_EQ(host.problemLists[0][1].file, dir.file("q.jpg"));
 }
 
 namespace {

@@ -131,7 +131,8 @@ TEST_F(TransferJob, CopyFailingHalfWayLeavesEverySourceAndNoHalfFile)
         const TransferReport r = transferImages(host, card, dest, options);
         EXPECT_TRUE(r.ended);
         EXPECT_EQ(r.transferred, 1);
-        EXPECT_EQ(host.boxes.back(), (UserMessage{"TransferError #61", "Disk full"}));
+        EXPECT_EQ(host.boxes.back(), (UserMessage{"TransferError #61", "Disk full\n" + dest + "b.jpg\n" +
+                                                                    "No space left on device (the disk is full)"}));
         auto expectedCard = cardBefore;
         if (move) expectedCard.erase("a.jpg");   // copied whole, so moved
         EXPECT_EQ(folderContents(card), expectedCard);

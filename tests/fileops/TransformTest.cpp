@@ -223,9 +223,12 @@ TEST(Transform, CommandRefusesAsksAndGoesOnAsTold)
         EXPECT_EQ(transformList(host, {dir.path(), "missing.jpg", "b.jpg"}, TransformKind::Rotate180, o,
                                 report),
                   goOn == MsgAnswer::Yes);
-        ASSERT_EQ(host.boxes.size(), 2u);
-        EXPECT_EQ(host.boxes[0].title, "TransformError # 53");
-        EXPECT_EQ(host.boxes[1].title, "Continue?");
+        // The error is a line of the run's list; the question stays and names the image.
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].title, "Continue?");
+        EXPECT_NE(host.boxes[0].text.find(dir.file("missing.jpg") + ": TransformError # 53"), std::string::npos);
+        ASSERT_EQ(host.problemLists.size(), 1u);
+        EXPECT_EQ(host.problemLists[0].size(), 1u);
         EXPECT_EQ(readFile(b) == now, goOn == MsgAnswer::No);
     }
 }

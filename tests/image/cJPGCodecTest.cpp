@@ -207,7 +207,10 @@ TEST(cJPGCodec, FailuresGiveTheirMessages)
     testsupport::writeFile(dir.file("junk.jpg"), "this is no JPEG at all");
     jpg.setFileName(dir.file("junk.jpg"));
     EXPECT_FALSE(jpg.Load(cJPG::kReadWhole));
-    EXPECT_EQ(shown.back().text, "Failed to read JPG parameters \r\nIJL returned: -1");
+    // The file and the decoder's own reason, not a return code of a library we do not use.
+    EXPECT_TRUE(shown.back().text.starts_with("Failed to read JPG parameters \r\n" + dir.file("junk.jpg") +
+                                              "\r\nNot a JPEG file"))
+        << shown.back().text;
     EXPECT_EQ(jpg.InitCount(), 0);
 
     jpg.setFileName(dir.file("missing.jpg"));

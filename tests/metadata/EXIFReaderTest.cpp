@@ -265,7 +265,8 @@ TEST(EXIFReader, OffsetsBeyondTheFirst64KiB)
     EXPECT_FALSE(e.ok());
     ASSERT_EQ(e.messages().size(), 1u);
     EXPECT_EQ(e.messages()[0],
-              (UserMessage{"GetEXIFdata-2147221503", "Failed to read IFD Headers"}));
+              (UserMessage{"GetEXIFdata-2147221503",
+                           "Failed to read IFD Headers: the EXIF block is cut short or damaged."}));
 
     // The same directory placed past 64 KiB in a longer file is out of reach too.
     ExifBuilder far(ByteOrder::Little);

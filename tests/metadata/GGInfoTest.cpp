@@ -141,6 +141,7 @@ TEST(GGInfo, BrokenFilesComeBackWithTheirMessage)
     GGInfo("/nonexistent/x.jpg", InfoOptions{}, &msgs);
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].title, "GGInfo Error # 53");
+    EXPECT_EQ(msgs[0].text, "File not found: No such file or directory (its folder is gone)\n/nonexistent/x.jpg");
 }
 
 // ---- real camera files against exiftool ----------------------------------------------------

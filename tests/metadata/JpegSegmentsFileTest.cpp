@@ -39,9 +39,10 @@ TEST(ReadFileToString, FailuresGiveTheOpenMessage)
     struct Case {
         std::string path, title, description;
     } cases[] = {
-        {dir.file("missing.jpg"), "Error # 53", "File not found"},
-        {dir.file("empty.jpg"), "Error # 9", "Subscript out of range (the file is empty)"},
-        {dir.path(), "Error # 75", "Path/File access error"},
+        {dir.file("missing.jpg"), "Error # 53",
+         "No such file or directory (the file is gone: moved, renamed or deleted)"},
+        {dir.file("empty.jpg"), "Error # 9", "The file is empty (0 bytes)"},
+        {dir.path(), "Error # 75", "Is a directory (it is a folder, not a file)"},
     };
     for (const Case& c : cases) {
         UserMessage msg;
@@ -105,21 +106,20 @@ TEST(WriteStringToFile, FailuresKeepTheOriginalAndGiveTheWriteMessage)
     EXPECT_FALSE(WriteStringToFile(std::string(5000, 'x'), path, FileTimes::Keep, &msg));
     AtomicFileFailAfterBytesForTesting(SIZE_MAX);
     EXPECT_EQ(readFile(path), kJpeg);
-    EXPECT_EQ(msg, (UserMessage{"WriteToDiskError #61", "Disk full"}));
+    EXPECT_EQ(msg, (UserMessage{"WriteToDiskError #61",
+                                "Disk full\n" + path + "\nNo space left on device (the disk is full)"}));
 
     ::chmod(path.c_str(), 0444);
     EXPECT_FALSE(WriteStringToFile("x", path, FileTimes::Keep, &msg));
     EXPECT_EQ(readFile(path), kJpeg);
     EXPECT_EQ(msg.title, "WriteToDiskError");
-    EXPECT_EQ(msg.text,
-              "There was an error trying to write a file to disk. This error can occur for a "
-              "number of reasons.  Sometimes this happens when you have the image file open in "
-              "another application, or if you are trying to modify a \"read-only\"file, or "
-              "there has been an error in this or another application. If this error persists, "
-              "try rebooting your machine.");
+    // The file and the reason in words, no advice to reboot.
+    EXPECT_EQ(msg.text, "There was an error trying to write a file to disk.\n" + path +
+                            "\nPermission denied (the file is read-only)");
 
     EXPECT_FALSE(WriteStringToFile("x", dir.file("gone/a.jpg"), FileTimes::Keep, &msg));
-    EXPECT_EQ(msg, (UserMessage{"WriteToDiskError #76", "Path not found"}));
+    EXPECT_EQ(msg, (UserMessage{"WriteToDiskError #76", "Path not found\n" + dir.file("gone/a.jpg") +
+                                                            "\nNo such file or directory (its folder is gone)"}));
 }
 
 TEST(WordFromBytes, BigEndianOfFirstAndLastByte)
@@ -129,7 +129,7 @@ TEST(WordFromBytes, BigEndianOfFirstAndLastByte)
     EXPECT_EQ(WordFromBytes("\x02"), 257 * 2);
     UserMessage msg;
     EXPECT_EQ(WordFromBytes("", &msg), 0);
-    EXPECT_EQ(msg, (UserMessage{"5", "Invalid procedure call or argument"}));
+    EXPECT_EQ(msg, (UserMessage{"5", "There are no bytes to read a number from."}));
 }
 
 // With log code 32 the scan is traced: the head of the file, then one line per segment.

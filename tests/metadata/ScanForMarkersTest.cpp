@@ -107,8 +107,16 @@ TEST(ScanForMarkers, WalkPastTheEndIsAnErrorWithoutTable)
         SCOPED_TRACE(file.size());
         UserMessage msg;
         EXPECT_FALSE(ScanForMarkers(Exact(file).span(), &msg).has_value());
-        EXPECT_EQ(msg, (UserMessage{"Scanning for JPG markers: 5",
-                                    "Invalid procedure call or argument"}));
+        EXPECT_EQ(msg.title, "Scanning for JPG markers: 5");
+        // The reader's reason: where the data ends.
+        if (file.empty()) {
+            EXPECT_EQ(msg.text, "The file is empty (0 bytes).");
+        } else {
+            EXPECT_TRUE(msg.text.starts_with("The file ends inside its JPEG segments (at byte ")) << msg.text;
+            EXPECT_TRUE(msg.text.ends_with(" of " + std::to_string(file.size()) +
+                                           "): it is cut short or damaged."))
+                << msg.text;
+        }
     }
 }
 

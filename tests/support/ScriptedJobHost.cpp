@@ -67,3 +67,19 @@ MsgAnswer ScriptedJobHost::confirm(const std::string& question)
     confirmAnswers.pop_front();
     return a;
 }
+
+void ScriptedJobHost::setProgress(size_t current, size_t total)
+{
+    progress.emplace_back(current, total);
+}
+
+void ScriptedJobHost::notify(const std::string& text)
+{
+    notes.push_back(text);
+}
+
+void ScriptedJobHost::showProblems(const std::string& title, const std::vector<FileProblem>& list)
+{
+    problemLists.push_back(list);
+    log.push_back("problems " + title);
+}

@@ -34,4 +34,15 @@ public:
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons buttons,
                          MsgIcon icon) override;
     MsgAnswer confirm(const std::string& question) override;
+    void setProgress(size_t current, size_t total) override;
+    void notify(const std::string& text) override;
+
+    // Kept apart from `log`, so that dialogues compared line by line stay as they were.
+    std::vector<std::pair<size_t, size_t>> progress;   // every (n, N) shown
+    std::vector<std::string> notes;                    // status-bar confirmations
+    // Each problem list shown at the end of a run (also logged as "problems <title>").
+    std::vector<std::vector<FileProblem>> problemLists;
+
+protected:
+    void showProblems(const std::string& title, const std::vector<FileProblem>& list) override;
 };

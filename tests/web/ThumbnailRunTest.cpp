@@ -316,6 +316,13 @@ TEST(ThumbnailRun, FailuresAreCountedAndTheRunGoesOn)
         ASSERT_TRUE(ThumbnailExtractLoop(host, files, pixels(0, "", ""), exists, c));
         EXPECT_EQ(c, (ThumbnailCounts{4, 0, 0}));
         EXPECT_TRUE(filesIn(dir.file("thumbdir")).empty());
+        // Each file is named at the end with why it has no thumbnail.
+        ASSERT_EQ(host.problemLists.size(), 1u);
+        EXPECT_EQ(problemListText(host.problemLists[0]),
+                  dir.file("fake.jpg") + ": It has no embedded thumbnail to extract.\n" + dir.file("huge.jpg") +
+                      ": It has no embedded thumbnail to extract.\n" + dir.file("good.jpg") +
+                      ": It has no embedded thumbnail to extract.\n" + dir.file("oldThumb.jpg") +
+                      ": Skipped: it is a thumbnail itself.\n");
     }
     {
         SCOPED_TRACE("extract or create");
@@ -325,8 +332,13 @@ TEST(ThumbnailRun, FailuresAreCountedAndTheRunGoesOn)
         ASSERT_TRUE(ThumbnailExtractLoop(host, files, pixels(1, "32", "", 4), exists, c));
         EXPECT_EQ(c, (ThumbnailCounts{4, 0, 2}));
         EXPECT_EQ(exists, (std::vector<bool>{false, true, false, true, false}));
-        ASSERT_EQ(host.boxes.size(), 1u);
-        EXPECT_NE(host.boxes[0].text.find("(60000 x 60000) is beyond what can be decoded"), std::string::npos);
+        EXPECT_TRUE(host.boxes.empty());   // no box for a file: one list at the end
+        ASSERT_EQ(host.problemLists.size(), 1u);
+        ASSERT_EQ(host.problemLists[0].size(), 2u);
+        EXPECT_EQ(host.problemLists[0][0].file, dir.file("huge.jpg"));
+        EXPECT_NE(host.problemLists[0][0].reason.find("(60000 x 60000) is beyond what can be decoded"),
+                  std::string::npos);
+        EXPECT_EQ(host.problemLists[0][1].file, dir.file("oldThumb.jpg"));
         EXPECT_EQ(thumbnailSummaryText(c, 0, ""),
                   "Processed: 4 files\r\nExtracted: 0 files\r\nCreated: 2 files\r\n"
                   "Ignored/Failed: 2 files\r\n\r\nNo HTML page created\r\n");
@@ -344,8 +356,9 @@ TEST(ThumbnailRun, FailuresAreCountedAndTheRunGoesOn)
         AtomicFileFailAfterBytesForTesting(SIZE_MAX);
         ASSERT_TRUE(ran);
         EXPECT_EQ(c, (ThumbnailCounts{2, 0, 0}));
-        ASSERT_EQ(host.boxes.size(), 2u);
-        EXPECT_NE(host.boxes[0].text.find("Sorry!  Failed to save to JPG"), std::string::npos);
+        ASSERT_EQ(host.problemLists.size(), 1u);
+        ASSERT_EQ(host.problemLists[0].size(), 2u);
+        EXPECT_NE(host.problemLists[0][0].reason.find("Sorry!  Failed to save to JPG"), std::string::npos);
         EXPECT_TRUE(filesIn(dir.file("thumbdir")).empty());
     }
 }

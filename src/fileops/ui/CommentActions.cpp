@@ -21,13 +21,13 @@ CommentFileChooser& chooser()
     return c;
 }
 
-QStringList chooseFiles(QWidget* parent, const QString& title)
+QStringList chooseFiles(frmMain* parent, const QString& title)
 {
     if (chooser()) return chooser()(parent, title);
     QFileDialog dlg(parent, title);
     dlg.setFileMode(QFileDialog::ExistingFiles);
     dlg.setNameFilters({"jpg files (*.jpg *.JPG *.jpeg *.JPEG)", "All files(*)"});
-    if (!App().CurrentImageName.isEmpty()) dlg.setDirectory(QFileInfo(App().CurrentImageName).absolutePath());
+    dlg.setDirectory(QString::fromStdString(parent->browser().folder()));
     return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles() : QStringList();
 }
 

@@ -52,16 +52,23 @@ TransformOptions transformOptions()
     return o;
 }
 
-// The user sees nothing either way; the log tells.
-void fixCurrent()
+// No box either way: the status bar says what happened.
+void fixCurrent(frmMain& w)
 {
-    FixFileDate(App().CurrentImageName.toStdString(), fixOptions());
+    const std::string path = App().CurrentImageName.toStdString();
+    if (path.empty()) return;
+    FixFileDateReport report;
+    const bool set = FixFileDate(path, fixOptions(), &report);
+    showStatusBarNote(&w, QString::fromStdString(
+                              set ? "Time stamp set for " + fileNamePart(path)
+                                  : "Time stamp not set: " +
+                                        (report.failed.empty() ? fileNamePart(path) : report.failed.front())));
 }
 
 void fixMultiple(frmMain& w)
 {
     const QStringList files = QFileDialog::getOpenFileNames(
-        &w, QStringLiteral("Apply Internal Time Stamp to Files"), QString(),
+        &w, QStringLiteral("Apply Internal Time Stamp to Files"), QString::fromStdString(w.browser().folder()),
         QStringLiteral("JPEG Images (*.jpg *.jpeg *.JPG *.JPEG)"));
     if (files.isEmpty()) return;
     // SelectedFiles: the folder of the choice, then the bare names.
@@ -78,6 +85,7 @@ QString chooseFolder(frmMain& w)
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QString::fromStdString(w.browser().folder()));
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         auto* label = new QLabel(QString::fromUtf8(kFixFileDateDirInstruction), &dialog);
         label->setObjectName("lblInstructions");
@@ -118,11 +126,11 @@ void setFileOpsJobHostForTesting(JobHost* host)
 void bindFileOpsActions(frmMain& w)
 {
     MainActions& a = w.actions();
-    a.bind("mnuFixFileDate", &w, [] { fixCurrent(); });
+    a.bind("mnuFixFileDate", &w, [&w] { fixCurrent(w); });
     a.bind("mnuFixFileDateMultiple", &w, [&w] { fixMultiple(w); });
     a.bind("mnuFixFileDateMultipleDir", &w, [&w] { fixDirectories(w); });
     if (auto* b = w.findChild<QPushButton*>("cmdFixDate")) {
-        QObject::connect(b, &QPushButton::clicked, &w, [] { fixCurrent(); });
+        QObject::connect(b, &QPushButton::clicked, &w, [&w] { fixCurrent(w); });
         b->setEnabled(true);
     }
     const std::pair<const char*, TransformKind> items[] = {
