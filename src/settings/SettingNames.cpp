@@ -90,7 +90,7 @@ std::vector<Entry> buildTable()
         PREF(KeepAspectRatio), PREF(ResampleHeight), PREF(ResampleWidth), PREF(ResampleMethod),
         PREF(PixelMappingFile), PREF(hotPixelCount), PREF(hotPixelThreshold),
         PREF(APEXSmartDecode), PREF(ConvertFocalLengths), PREF(KeepImageData), PREF(LoadMethod),
-        PREF(Time24Hour), PREF(TimeZoneCorrection), PREF(TimeZoneDST), PREF(EXIFFontSize),
+        PREF(Time24Hour), PREF(TimeZoneCorrection), PREF(TimeZoneDST), PREF(EXIFFontSize), PREF(ColourManagement),
         PREF(PropertiesWindowHeight), PREF(PropertiesWindowWidth), PREF(BatchOutputDirectory),
         PREF(BatchOutputFilemask), PREF(BatchScriptFile), PREF(BGColorLabel),
         PREF(CommentColorLabel), PREF(FontColorLabel), PREF(LinkColorLabel),

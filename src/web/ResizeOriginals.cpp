@@ -4,6 +4,7 @@
 #include "common/JobHost.h"
 #include "common/OrderedParallel.h"
 #include "image/cDIBSection.h"
+#include "image/ColourProfile.h"
 #include "image/cJPG.h"
 #include "settings/ControlState.h"
 #include "settings/cPrefs.h"
@@ -83,6 +84,8 @@ bool createResizedImage(const std::string& path, const std::string& target,
                             MsgIcon::Exclamation});
         return false;
     }
+    // The copy carries no profile: a browser takes it as sRGB.
+    ConvertToSrgb(jpg.Picture(), path);
     // A picture without an EXIF block gets its copy all the same.
     const bool keep = options.keepImageData && jpg.ExtractImageDataBlock();
     jpg.setFileName(target);

@@ -7,6 +7,7 @@
 #include "common/OrderedParallel.h"
 #include "image/EmbeddedThumbnail.h"
 #include "image/cDIBSection.h"
+#include "image/ColourProfile.h"
 #include "image/cJPG.h"
 #include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
@@ -176,6 +177,8 @@ bool makeThumbnailBytes(const std::string& path, const ThumbnailOptions& options
     } else if (!jpg.LoadSized(w, h, /*allowEighth=*/true)) {
         return false;
     }
+    // The thumbnail carries no profile: a browser takes it as sRGB.
+    ConvertToSrgb(jpg.Picture(), path);
     return jpg.Encode(bytes);
 }
 
