@@ -131,23 +131,30 @@ void frmGeekInfo::setPictureFacts(const QString& facts, const QString& mapUrl)
 void frmGeekInfo::growToShow(const QString& text)
 {
     const QFontMetrics fm(txtGeekInfo_->font());
+    // Lines of bulk data (maker-note bytes) may run to hundreds of characters; the window is
+    // sized for the value lines, which stay within this many.
+    constexpr int kWidestLine = 140;
     int widest = 0;
-    for (const QString& line : text.split('\n')) {
+    const QStringList lines = text.split('\n');
+    for (const QString& line : lines) {
         QString expanded;   // tab stops every eight characters, as the box shows them
         for (QChar ch : line) {
             if (ch == '\t') expanded += QString(8 - expanded.size() % 8, ' ');
             else expanded += ch;
         }
-        widest = std::max(widest, fm.horizontalAdvance(expanded));
+        widest = std::max(widest, fm.horizontalAdvance(expanded.left(kWidestLine)));
     }
     widest = std::max(widest, lblPictureFacts_->sizeHint().width());
     const int chrome = txtGeekInfo_->verticalScrollBar()->sizeHint().width() +
                        2 * txtGeekInfo_->frameWidth() + 2 * int(txtGeekInfo_->document()->documentMargin()) +
                        twips(120) + 4;
-    int limit = 1200;
-    if (const QScreen* s = screen()) limit = s->availableGeometry().width() * 9 / 10;
-    const int w = std::clamp(widest + chrome, width(), std::max(width(), limit));
-    if (w > width()) resize(w, height());
+    QSize limit(1200, 900);
+    if (const QScreen* s = screen()) limit = s->availableGeometry().size() * 9 / 10;
+    const int w = std::clamp(widest + chrome, width(), std::max(width(), limit.width()));
+    // Taller too, up to most of the screen, so that more of the report is seen at once.
+    const int h = std::clamp(int(lines.size()) * fm.lineSpacing() + twips(1000) + 60, height(),
+                             std::max(height(), limit.height()));
+    if (w > width() || h > height()) resize(w, h);
 }
 
 QString frmGeekInfo::pictureFacts() const

@@ -185,9 +185,12 @@ private slots:
         QCOMPARE(props->parentWidget(), &win.w);
         QVERIFY(props->minimumWidth() < props->maximumWidth());
         const QRect screen = props->screen()->availableGeometry();
-        QTRY_VERIFY(props->textBox()->horizontalScrollBar()->maximum() == 0 ||
-                    props->width() >= screen.width() * 9 / 10 - 1);
-        QVERIFY(props->width() > Prefs().PropertiesWindowWidth() / 15);   // widened for its lines
+        // Its value lines are seen whole (bulk data lines may run on).
+        const QFontMetrics fm(props->textBox()->font());
+        const int room = props->textBox()->viewport()->width();
+        for (const QString& line : props->textBox()->toPlainText().split('\n'))
+            if (line.size() <= 80 && !line.contains('\t'))
+                QVERIFY2(fm.horizontalAdvance(line) <= room, qPrintable(line));
         QVERIFY2(screen.contains(props->frameGeometry()),
                  qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(props->frameGeometry().x())
                                 .arg(props->frameGeometry().y()).arg(props->frameGeometry().width())
