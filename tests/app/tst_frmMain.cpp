@@ -114,7 +114,7 @@ const QSet<QString> kWorkingItems = {
     "mnuRotate180", "mnuRotate270", "mnuFlipHorizontal", "mnuFlipVertical", "mnuTranspose",
     "mnuTransverse", "mnuTrim", "mnuGrayscale",
     "mnuGoNext", "mnuGoPrevious", "mnuGoJumpNext", "mnuGoJumpPrevious", "mnuGoFirst", "mnuGoLast",
-    "mnuFullScreen",
+    "mnuFullScreen", "mnuZoomIn", "mnuZoomOut", "mnuZoomActual", "mnuZoomFit",
     "mnuUndo", "mnuOpenInEditor", "mnuSave", "mnuSaveAs", "mnuRemoveBadPixels",
     "mnuMoreOptions", "mnuBatchProcessingSettings", "mnuRebuildHTML",
     "mnuUploadFTP", "mnuAddRemoveTools", "mnuThumb", "mnuBatch",
