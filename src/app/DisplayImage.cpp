@@ -218,6 +218,13 @@ void cImageDisplay::subDisplayImage(const QString& path)
     }
 }
 
+void cImageDisplay::reshowForOrientationSetting()
+{
+    if (current_->isEmpty() || jpg_->AutoOrientation() == Prefs().AutoOrientation()) return;
+    if (editorImage_ && !editorImage_().isEmpty()) return;
+    subDisplayImage(*current_);
+}
+
 bool cImageDisplay::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched != c_.picDisplay) return QObject::eventFilter(watched, e);
@@ -310,6 +317,7 @@ void cImageDisplay::startFullDecode()
     watcher->setFuture(QtConcurrent::run([path, settings, icc = currentIcc_]() -> std::shared_ptr<cJPG> {
         auto jpg = std::make_shared<cJPG>();
         jpg->setFileName(path);
+        jpg->setAutoOrientation(settings.options.AutoOrientation);
         if (!jpg->Load(cJPG::kReadWhole)) return nullptr;
         jpg->FreeImage();
         ManageColours(*jpg, icc, settings);
@@ -319,7 +327,8 @@ void cImageDisplay::startFullDecode()
 
 bool cImageDisplay::fullDecodeRunning() const
 {
-    return fullWatcher_ && fullWatcher_->isRunning();
+    // Until its result has been taken (or dropped) on this thread, not only while decoding.
+    return fullWatcher_ != nullptr;
 }
 
 bool cImageDisplay::startZoom()
@@ -454,6 +463,7 @@ cImageDisplay::Outcome cImageDisplay::display(const QString& path)
     }
     jpg_->setstretchMode(4);
     jpg_->setStretchToFit(true);
+    jpg_->setAutoOrientation(settings.options.AutoOrientation);
 
     if (c_.lblCurrentName) {
         c_.lblCurrentName->setText("Loading..." + fi.fileName());
@@ -557,7 +567,7 @@ bool cImageDisplay::ShowInfoPanel(const ImageInfo& info)
 
 void cImageDisplay::ShowCaptionInfo(const ImageInfo& info, const QString& fileName)
 {
-    const CaptionTexts t = ShowCaptionInfoText(info);
+    const CaptionTexts t = ShowCaptionInfoText(info, InfoOptionsFromPrefs(Prefs(), Controls()));
     // Task bars and window lists show the start of the caption: the file's name goes first.
     const QString caption = QString::fromStdString(t.caption);
     if (c_.window) c_.window->setWindowTitle(fileName.isEmpty() ? caption : fileName + " - " + caption);

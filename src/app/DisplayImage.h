@@ -65,6 +65,9 @@ public:
     bool backgroundPreparation() const { return prefetchOn_; }
 
     void subDisplayImage(const QString& path);
+    // Shows the current file again when it was decoded with the other "upright" setting,
+    // unless the editor holds the picture.
+    void reshowForOrientationSetting();
     bool ShowInfoPanel(const ImageInfo& info);
     // The caption: the file's name (when given), then the picture's sizes.
     void ShowCaptionInfo(const ImageInfo& info, const QString& fileName = QString());

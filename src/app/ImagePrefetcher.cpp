@@ -25,7 +25,8 @@ bool PrepareSettings::sameAs(const PrepareSettings& o) const
            a.TimeZoneCorrection == b.TimeZoneCorrection && a.TimeZoneDST == b.TimeZoneDST &&
            a.Time24Hour == b.Time24Hour && a.APEXSmartDecode == b.APEXSmartDecode &&
            a.ConvertFocalLengths == b.ConvertFocalLengths && a.customNames == b.customNames &&
-           colourManage == o.colourManage && targetProfile() == o.targetProfile();
+           a.AutoOrientation == b.AutoOrientation && colourManage == o.colourManage &&
+           targetProfile() == o.targetProfile();
 }
 
 const std::string& PrepareSettings::targetProfile() const
@@ -71,6 +72,7 @@ PreparedImage PrepareImage(const std::string& path, const PrepareSettings& setti
     jpg->setFileName(path);
     jpg->setstretchMode(4);
     jpg->setStretchToFit(true);
+    jpg->setAutoOrientation(settings.options.AutoOrientation);
     if (LoadByMethod(*jpg, settings.loadMethod, p.info.hasThumbnail, settings.areaWidth,
                      settings.areaHeight)) {
         jpg->FreeImage();

@@ -94,6 +94,7 @@ OptionsOkResult applyOptionsDialog(const OptionsDialogState& d, cPrefs& p, JobHo
     p.setResampleMethod(d.optResampleMethod);
     p.setLoadMethod(d.optLoadStyle);
     p.setColourManagement(d.chkColourManagement == 1);
+    p.setAutoOrientation(d.chkAutoOrientation == 1);
     p.setTime24Hour(d.chkDisplay24HourTime == 1);
     p.setAPEXSmartDecode(d.chkSmartAPEX == 1);
     p.setKeepImageData(d.chkKeepImageData == 1);

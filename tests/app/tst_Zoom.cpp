@@ -5,9 +5,12 @@
 #include "app/PictureZoom.h"
 #include "app/frmMain.h"
 #include "image/cJPG.h"
+#include "metadata/JpegBuilder.h"
 #include "settings/cPrefs.h"
 #include "support/QtTestHome.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -24,6 +27,20 @@ QImage quadrants(int w, int h)
     p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
     p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::white);
     return img;
+}
+
+// The quadrants as a camera held on its side stores them: turned a quarter to the left, with
+// EXIF orientation 6 ("turn 90° clockwise to view").
+QByteArray sidewaysQuadrants(int w, int h)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    quadrants(w, h).transformed(QTransform().rotate(-90)).save(&buffer, "JPG", 95);
+    ExifBuilder exif;
+    exif.ascii(ExifDir::IFD0, 0x010F, "Maker").shorts(ExifDir::IFD0, 0x0112, {6});
+    const std::string head = JpegBuilder().soi().exif(exif).str();
+    return QByteArray(head.data(), qsizetype(head.size())) + jpeg.mid(2);
 }
 
 bool near(QRgb a, QColor b)
@@ -156,6 +173,32 @@ private slots:
         QCOMPARE(App().CurrentImageName, v.paths[1]);
         QVERIFY(v.zoom().fitted());
         QCOMPARE(v.d().fullDecodes(), 1);
+    }
+
+    // The whole decode a zoom asks for is turned upright like the fitted one.
+    void sidewaysPhotoZoomedStandsUpright()
+    {
+        Prefs().setAutoOrientation(true);
+        Viewer v;
+        QVERIFY(QTest::qWaitForWindowActive(&v.w));
+        QFile f(v.paths[0]);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.write(sidewaysQuadrants(1600, 1200)) > 0);
+        f.close();
+        v.w.subDisplayImage(v.paths[0]);
+        QCOMPARE(v.zoom().picture(), QSize(1600, 1200));
+        checkQuadrants(v);
+        QTest::keyClick(&v.w, Qt::Key_1);
+        QCOMPARE(v.zoom().scale(), 1.0);
+        QTRY_VERIFY(!v.d().fullDecodeRunning());
+        QCOMPARE(v.d().fullDecodes(), 1);
+        checkQuadrants(v);
+        // Dragged to the far corner: the bottom-right quadrant of the upright picture.
+        const QPoint centre = v.picture()->contentsRect().center();
+        QTest::mousePress(v.picture(), Qt::LeftButton, {}, centre);
+        QTest::mouseMove(v.picture(), centre - QPoint(4000, 4000));
+        QTest::mouseRelease(v.picture(), Qt::LeftButton, {}, centre - QPoint(4000, 4000));
+        checkQuadrants(v);
     }
 
     void viewStaysInsideThePicture_data()

@@ -294,6 +294,7 @@ void frmOptions::buildImage(QWidget* tab)
                        "shown in the screen's colours");
     ll->addWidget(colour);
     v->addWidget(load);
+    v->addWidget(check(tab, "chkAutoOrientation", "Show pictures upright (EXIF orientation)"));
 
     auto* resample = frame(tab, "fraResampleMethod", "Resample method");
     auto* rl = new QVBoxLayout(resample);
@@ -496,6 +497,7 @@ void frmOptions::fill(const OptionsDialogState& d)
     choose("optLoadStyle", d.optLoadStyle);
     checked("chkColourManagement", d.chkColourManagement);
     choose("optResampleMethod", d.optResampleMethod);
+    checked("chkAutoOrientation", d.chkAutoOrientation);
     list("cmbFontSize", d.cmbFontSize);
     list("cmbFontFace", d.cmbFontFace);
     const std::string* colors[5] = {&d.lblBGColor, &d.lblLinkColor, &d.lblVlinkColor,
@@ -559,6 +561,7 @@ OptionsDialogState frmOptions::gather() const
     d.optLoadStyle = chosen("optLoadStyle");
     d.chkColourManagement = checked("chkColourManagement");
     d.optResampleMethod = chosen("optResampleMethod");
+    d.chkAutoOrientation = checked("chkAutoOrientation");
     d.cmbFontSize = list("cmbFontSize");
     d.cmbFontFace = list("cmbFontFace");
     d.lblBGColor = color(0);
