@@ -1,8 +1,10 @@
 #include "fileops/CommentJobs.h"
 
 #include "common/FileFunctions.h"
+#include "common/FileLock.h"
 #include "common/JobHost.h"
 #include "metadata/JpegComment.h"
+#include "metadata/SpliceCheck.h"
 
 namespace {
 
@@ -13,6 +15,7 @@ struct LoadedFile {
     UserMessage readError;
     CommentBlock block;
     bool usable = false;   // read, and the comment positions fit the bytes
+    std::string why;       // why the comment cannot go where the positions say
 };
 
 LoadedFile load(const std::string& path)
@@ -22,6 +25,8 @@ LoadedFile load(const std::string& path)
     if (f.bytes.empty()) return f;
     f.block = FindCommentBlock(AsBytes(f.bytes));
     f.usable = CommentBlockFits(f.block, AsBytes(f.bytes));
+    if (f.usable) f.why = spliceRefusal(AsBytes(f.bytes), static_cast<size_t>(f.block.start) - 1);
+    f.usable = f.usable && f.why.empty();
     return f;
 }
 
@@ -36,10 +41,19 @@ CommentResult failed(UserMessage why)
     return r;
 }
 
+// Another program kept the file locked for too long.
+CommentResult busy(JobHost& host, const FileLock& lock, bool quiet)
+{
+    const UserMessage why{"Comment Error", lock.message()};
+    if (!quiet) host.messageBox(why.title, why.text, MsgButtons::OK, MsgIcon::Exclamation);
+    return failed(why);
+}
+
 // A file that could not be read or whose comment positions do not fit its bytes.
 UserMessage unusable(const LoadedFile& f)
 {
-    return f.bytes.empty() ? f.readError : kCantInsert;
+    if (f.bytes.empty()) return f.readError;
+    return f.why.empty() ? kCantInsert : UserMessage{kCantInsert.title, kCantInsert.text + ": " + f.why + "."};
 }
 
 bool write(JobHost& host, const std::string& content, const std::string& path, bool quiet,
@@ -55,6 +69,9 @@ bool write(JobHost& host, const std::string& content, const std::string& path, b
 CommentResult AddComment(JobHost& host, const std::string& path, const std::string& boxText,
                          bool quiet, bool append, const CommentOptions& options)
 {
+    // Held from the read to the replacement: an append made meanwhile elsewhere is kept.
+    const FileLock lock(path);
+    if (!lock.locked()) return busy(host, lock, quiet);
     LoadedFile f = load(path);
     if (!f.usable) {
         if (!quiet) host.messageBox(kCantInsert.title, kCantInsert.text, MsgButtons::OK, MsgIcon::Exclamation);
@@ -84,6 +101,8 @@ CommentResult AddComment(JobHost& host, const std::string& path, const std::stri
 CommentResult RemoveComment(JobHost& host, const std::string& path, bool quiet,
                             const CommentOptions& options)
 {
+    const FileLock lock(path);
+    if (!lock.locked()) return busy(host, lock, quiet);
     LoadedFile f = load(path);
     if (f.usable && f.block.length == 0 && !quiet) {
         host.messageBox(kNoComment.title, kNoComment.text, MsgButtons::OK, MsgIcon::Exclamation);

@@ -1,5 +1,6 @@
 #include "fileops/ExifOrientation.h"
 
+#include "metadata/SpliceCheck.h"
 #include "metadata/ByteCursor.h"
 
 #include <cstring>
@@ -107,7 +108,7 @@ ExifFixResult fixExifAfterTransform(std::vector<uint8_t>& head, TransformKind ki
     size_t off = 2;
     while (c.has(off, 4) && c.u8(off) == 0xFF) {
         const uint8_t marker = c.u8(off + 1);
-        if (marker == 0xDA || marker == 0xD9 || (marker >= 0xC0 && marker <= 0xCF)) break;
+        if (marker == 0xDA || !isSegmentMarker(marker) || (marker >= 0xC0 && marker <= 0xCF)) break;
         const size_t len = c.u16(off + 2);
         if (len < 2 || !c.has(off + 2, len)) break;
         if (marker == 0xE1 && len >= 16 && std::memcmp(head.data() + off + 4, "Exif\0\0", 6) == 0) {
