@@ -74,7 +74,9 @@ CommentResult AddComment(JobHost& host, const std::string& path, const std::stri
     if (!lock.locked()) return busy(host, lock, quiet);
     LoadedFile f = load(path);
     if (!f.usable) {
-        if (!quiet) host.messageBox(kCantInsert.title, kCantInsert.text, MsgButtons::OK, MsgIcon::Exclamation);
+        // A file refused by the splice check says why; others keep the classic box.
+        const UserMessage box = f.why.empty() ? kCantInsert : unusable(f);
+        if (!quiet) host.messageBox(box.title, box.text, MsgButtons::OK, MsgIcon::Exclamation);
         return failed(unusable(f));
     }
     if (f.block.length > 0 && !quiet && !append &&
