@@ -70,13 +70,6 @@ void afterJob(frmMain& w, const RenameSummary& s)
 void renameCurrent(frmMain& w)
 {
     const QString current = App().CurrentImageName;
-    if (current == "changed") {
-        w.showMessage("Error",
-                      "The image you are trying to rename has had its name changed since it was "
-                      "initially loaded.  Reloaded the image you want to rename and try again.",
-                      QMessageBox::Information);
-        return;
-    }
     RenameSummary s;
     withHost(w, [&](JobHost& h) { s = renameCurrentImage(h, current.toStdString(), renameOptions()); });
     afterJob(w, s);
@@ -199,7 +192,7 @@ void updateMask(frmMain& w)
     Controls().txtFileMask = mask;
     if (auto* t = w.findChild<QLineEdit*>("txtFileMask")) t->setText(qs(mask));
     const QString current = App().CurrentImageName;
-    if (current.isEmpty() || current == "changed") return;
+    if (current.isEmpty()) return;
     std::string why;
     const std::string name = expandFileMaskWithInfo(w.display().CurrentImageInfo(), current.toStdString(),
                                                     mask, 1, MaskFormatsFromControls(Controls()), &why);
