@@ -1,5 +1,6 @@
 #include "app/MainOptions.h"
 
+#include "app/DisplayImage.h"
 #include "app/frmMain.h"
 #include "settings/cPrefs.h"
 #include "settings/ui/frmOptions.h"
@@ -14,6 +15,7 @@ void openOptions(frmMain* w, int tab)
     QObject::connect(options, &frmOptions::mainWindowSettingsChanged, w,
                      [w] {
                          w->refreshTransferSubDirCaption();
+                         w->display().reshowForOrientationSetting();
                          const bool onTop = Prefs().alwaysOnTop();
                          if (w->testAttribute(Qt::WA_WState_Created) &&
                              w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {

@@ -26,8 +26,6 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
         return result;
     }
     result.mapRead = true;
-    std::vector<PixelBlock> blocks;
-    for (const PixelMapEntry& e : map.entries) blocks.push_back(e.block);
 
     // Every copy is checked before the first is written: a later photo of the run must not
     // be replaced by an earlier one's copy either.
@@ -57,19 +55,15 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
         jpg.setMessageSink([&](const UserMessage& m, MsgIcon icon) {
             host.showMessage({m.title, jpg.FileName() + ": " + m.text}, icon);
         });
+        jpg.setAutoOrientation(options.autoOrientation);
         jpg.setFileName(file);
         if (!jpg.Load(cJPG::kReadWhole)) {
             fail("");
             continue;
         }
-        const UserMessage outside =
-            checkPixelMap(map.entries, jpg.CurrentWidth(), jpg.CurrentHeight(), options.mapFile);
-        if (!outside.empty()) {
-            fail(outside.text);
-            continue;
-        }
-        if (!jpg.removeBadPixels(blocks)) {
-            fail("Problem occured removing bad pixels");
+        UserMessage outside;
+        if (!repairPixelMap(jpg, map.entries, options.mapFile, outside)) {
+            fail(outside.empty() ? "Problem occured removing bad pixels" : outside.text);
             continue;
         }
         // The block goes in with the same write as the pixels: a copy is whole or not there.
@@ -80,6 +74,7 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
             continue;
         }
         jpg.setQuality(options.quality);
+        // (The block says "upright" when the picture was turned.)
         if (!jpg.Save(keep)) {
             fail("");
             continue;

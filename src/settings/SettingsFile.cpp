@@ -396,6 +396,8 @@ std::vector<Key> buildKeys() {
         reset.phase = OptionsLast;
         k.push_back(std::move(reset));
     }
+    k.push_back(prefBool("Options", "AutoOrientation", OptionsLast, &cPrefs::AutoOrientation,
+                         &cPrefs::setAutoOrientation));
 
     // "Transfer"
     k.push_back(textBox("Transfer", "TransferSource", Transfer, &CS::txtSource));
@@ -410,6 +412,7 @@ std::vector<Key> buildKeys() {
     }
     k.push_back(
         listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, rangeOf("cmbTypesToTransfer")));
+    k.push_back(checkBox("Transfer", "SkipTransferred", Transfer, &CS::chkSkipTransferred));
     k.push_back({"Transfer", "MergeTextFiles", Transfer,
                  [] { return boolText(P().mergeTextFiles()); },
                  [](const std::string& v) {
@@ -475,6 +478,7 @@ std::vector<Key> buildKeys() {
 
     // "FTP". The password is not among them: it goes to the keyring.
     k.push_back(prefText("FTP", "Server", Ftp, &cPrefs::serverName, &cPrefs::setserverName));
+    k.push_back(prefInt("FTP", "Port", Ftp, &cPrefs::ftpPort, &cPrefs::setftpPort, false, rangeOf("ftpPort")));
     k.push_back(prefText("FTP", "User", Ftp, &cPrefs::username, &cPrefs::setusername));
     k.push_back(prefText("FTP", "Directory", Ftp, &cPrefs::ftpDir, &cPrefs::setftpDir));
     k.push_back(prefBool("FTP", "LogFTP", Ftp, &cPrefs::logftp, &cPrefs::setlogftp));
