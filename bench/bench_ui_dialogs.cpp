@@ -1,7 +1,10 @@
 // From a dialog's "OK" (or "Apply") to the changed picture painted in the editor, on a
 // 12-megapixel photo (4000 x 3000) shown at natural size in a 1280 x 800 editor window, with
 // the offscreen platform. Between two presses the editor's Undo puts the photo back (not
-// timed). Wall clock and the process's CPU time are both reported.
+// timed). Then the live preview: a bar moved (or a preset chosen) to the preview painted,
+// with the editor showing 1920 x 1080 pixels of the photo. Last, the pixel routines behind
+// the dialogs on the photo's own pixels, against a plain copy of the same bytes. Wall clock
+// and the process's CPU time are both reported; judge by CPU time.
 #include "common/ConsoleJobHost.h"
 #include "editor/ui/EditorCanvas.h"
 #include "editor/ui/EditorDialogs.h"
@@ -12,6 +15,8 @@
 #include "editor/ui/frmHSV.h"
 #include "editor/ui/frmResample.h"
 #include "editor/ui/frmSmartSaturate.h"
+#include "image/ResampleLib.h"
+#include "image/cDIBSection.h"
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
 #include "BenchSupport.h"
@@ -26,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -213,8 +219,121 @@ void BM_OperationOnly(benchmark::State& state)
     }
 }
 
+// A bar moved to the preview painted. Each case moves its control between two values so
+// that every step changes the preview.
+struct PreviewCase {
+    const char* name;
+    // Opens the dialog; returns what moves its control (to one of two values).
+    std::function<std::function<void(bool)>(Editor&)> open;
+};
+
+const std::vector<PreviewCase>& previewCases()
+{
+    static const std::vector<PreviewCase> c = {
+        {"Brightness", [](Editor& e) {
+             auto* bar = e.dialog<frmBrightness>("mnuBrightness", "frmBrightness")->bar(frmBrightness::BrightnessFrame);
+             return std::function<void(bool)>([bar](bool odd) { bar->setValue(odd ? 40 : 30); });
+         }},
+        {"Contrast", [](Editor& e) {
+             auto* bar = e.dialog<frmBrightness>("mnuContrast", "frmBrightness")->bar(frmBrightness::ContrastFrame);
+             return std::function<void(bool)>([bar](bool odd) { bar->setValue(odd ? 150 : 140); });
+         }},
+        {"Gamma", [](Editor& e) {
+             auto* bar = e.dialog<frmBrightness>("mnuGamma", "frmBrightness")->bar(frmBrightness::GammaFrame);
+             return std::function<void(bool)>([bar](bool odd) { bar->setValue(odd ? 200 : 190); });
+         }},
+        {"Color levels", [](Editor& e) {
+             auto* bar = e.dialog<frmColorAdjust>("mnuAdjustColors", "frmColorAdjust")->color(2);
+             return std::function<void(bool)>([bar](bool odd) { bar->setValue(odd ? 30 : 20); });
+         }},
+        {"Hue/Sat/Value", [](Editor& e) {
+             auto* bar = e.dialog<frmHSV>("mnuHSV", "frmHSV")->hue();
+             return std::function<void(bool)>([bar](bool odd) { bar->setValue(odd ? 30 : 20); });
+         }},
+        {"Smart saturate", [](Editor& e) {
+             auto* bar = e.dialog<frmSmartSaturate>("mnuSmartSaturate", "frmSmartSaturate")->saturation();
+             return std::function<void(bool)>([bar](bool odd) { bar->setValue(odd ? 130 : 120); });
+         }},
+        {"Filter Sharpen / Gauss Blur", [](Editor& e) {
+             auto* d = e.dialog<frmFilter>("mnuFilter", "frmFilter");
+             return std::function<void(bool)>([d](bool odd) { d->preset(odd ? 0 : 6)->click(); });
+         }},
+    };
+    return c;
+}
+
+void BM_PreviewUpdate(benchmark::State& state)
+{
+    const PreviewCase& c = previewCases()[size_t(state.range(0))];
+    Editor e;
+    e.w->resize(1920 + 24, 1080 + 64);   // the view: 1920 x 1080 or a little more
+    QCoreApplication::processEvents();
+    const auto change = c.open(e);
+    change(false);
+    QCoreApplication::processEvents();
+    bool odd = true;
+    for (auto _ : state) {
+        change(odd);
+        QCoreApplication::processEvents();   // the queued preview runs
+        e.w->canvas()->repaint();
+        odd = !odd;
+    }
+    const QSize shown = e.w->canvas()->preview().size();
+    state.SetLabel(std::string(c.name) + ", " + std::to_string(shown.width()) + " x " + std::to_string(shown.height()) +
+                   " in view");
+    if (shown.width() < 1920 || shown.height() < 1080) state.SkipWithError("the preview covers less than 1920 x 1080");
+    unloadEditorDialogs();
+}
+
+// The library routines on the photo's pixels, each into a buffer it has written before.
+void BM_Kernel(benchmark::State& state)
+{
+    static const int32_t sharpen[9] = {0, -1, 0, -1, 10, -1, 0, -1, 0};
+    static const int32_t gauss[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+    using Run = std::function<void(const ResampleLib&, const cDIBSection&, cDIBSection&)>;
+    static const std::pair<const char*, Run> kernels[] = {
+        {"memcpy of the picture", [](const ResampleLib&, const cDIBSection& s, cDIBSection& d) {
+             std::memcpy(d.DIBSectionBitsPtr(), s.DIBSectionBitsPtr(), s.ImageSize());
+         }},
+        {"changeHSV 30 -20 10", [](const ResampleLib& l, const cDIBSection& s, cDIBSection& d) {
+             l.changeHSV(s.DIBSectionBitsPtr(), d.DIBSectionBitsPtr(), s.BytesPerScanLine(), s.Height(), 30, -20, 10);
+         }},
+        {"saturate 1.3", [](const ResampleLib& l, const cDIBSection& s, cDIBSection& d) {
+             l.saturate(s.DIBSectionBitsPtr(), d.DIBSectionBitsPtr(), s.BytesPerScanLine(), s.Height(), 1.3f);
+         }},
+        {"ConvolveDLL Sharpen", [](const ResampleLib& l, const cDIBSection& s, cDIBSection& d) {
+             l.ConvolveDLL(s.DIBSectionBitsPtr(), d.DIBSectionBitsPtr(), sharpen, 6.0f, 0, 3, s.BytesPerScanLine(),
+                           s.Height(), -1);
+         }},
+        {"ConvolveDLL Gauss Blur", [](const ResampleLib& l, const cDIBSection& s, cDIBSection& d) {
+             l.ConvolveDLL(s.DIBSectionBitsPtr(), d.DIBSectionBitsPtr(), gauss, 16.0f, 0, 3, s.BytesPerScanLine(),
+                           s.Height(), -1);
+         }},
+        {"BrightenAdditive 40", [](const ResampleLib& l, const cDIBSection& s, cDIBSection& d) {
+             l.BrightenAdditive(s.DIBSectionBitsPtr(), d.DIBSectionBitsPtr(), 40, s.BytesPerScanLine(), s.Height(), -1);
+         }},
+        {"ResampleDibDLL triangle to 4000 x 3000", [](const ResampleLib& l, const cDIBSection& s, cDIBSection& d) {
+             l.ResampleDibDLL(s.DIBSectionBitsPtr(), d.DIBSectionBitsPtr(), s.Width(), s.Height(), d.Width(), d.Height(), 2);
+         }},
+    };
+    const auto& k = kernels[size_t(state.range(0))];
+    state.SetLabel(k.first);
+    cJPG jpg;
+    jpg.setFileName(photo());
+    jpg.Load(cJPG::kReadWhole);
+    const cDIBSection& src = jpg.Picture();
+    cDIBSection dst;
+    dst.Create(src.Width(), src.Height());
+    std::memset(dst.DIBSectionBitsPtr(), 1, dst.ImageSize());
+    const ResampleLib& lib = ResampleLib::get();
+    for (auto _ : state) k.second(lib, src, dst);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.ImageSize()));
+}
+
 } // namespace
 
+BENCHMARK(BM_Kernel)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(8);
+BENCHMARK(BM_PreviewUpdate)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(8);
 BENCHMARK(BM_OperationOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(8);
 BENCHMARK(BM_OkToPainted)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(8);
 

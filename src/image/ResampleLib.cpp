@@ -9,7 +9,7 @@
     X(version)                                                                                     \
     X(ResampleDibDLL) X(ConvolveDLL) X(Sharpen) X(Brighten) X(BrightenAdditive) X(Contrast)        \
         X(Gamma) X(ColorAdjust) X(makeGrey) X(crop) X(histogram) X(AutoLevel) X(findHotPixels)     \
-            X(removeBadPixel) X(saturate) X(changeHSV)
+            X(histogramOfWidth) X(findHotPixelsOfWidth) X(removeBadPixel) X(saturate) X(changeHSV)
 
 namespace {
 

@@ -47,8 +47,10 @@ public:
     decltype(&::makeGrey) makeGrey = nullptr;
     decltype(&::crop) crop = nullptr;
     decltype(&::histogram) histogram = nullptr;
+    decltype(&::histogramOfWidth) histogramOfWidth = nullptr;
     decltype(&::AutoLevel) AutoLevel = nullptr;
     decltype(&::findHotPixels) findHotPixels = nullptr;
+    decltype(&::findHotPixelsOfWidth) findHotPixelsOfWidth = nullptr;
     decltype(&::removeBadPixel) removeBadPixel = nullptr;
     decltype(&::saturate) saturate = nullptr;
     decltype(&::changeHSV) changeHSV = nullptr;

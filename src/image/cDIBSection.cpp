@@ -109,11 +109,34 @@ static std::unique_ptr<cDIBSection> buildFrom(const cDIBSection& self, int w, in
 {
     const ResampleLib* lib = library();
     if (!lib || self.empty()) return nullptr;
+    auto out = self.newPicture(w, h);
+    if (!out) return nullptr;
+    const int32_t rc = routine(*lib, self.DIBSectionBitsPtr(), out->DIBSectionBitsPtr());
+    if (test == Success::One ? rc != 1 : rc == 0) {
+        self.giveBackSpare(std::move(out));
+        return nullptr;
+    }
+    return out;
+}
+
+std::unique_ptr<cDIBSection> cDIBSection::newPicture(int w, int h) const
+{
+    if (spare_ && !spare_->empty() && spare_->width_ == w && spare_->height_ == h) {
+        std::unique_ptr<cDIBSection> out = std::move(spare_);
+        out->fromSpare_ = true;
+        const size_t stride = size_t(out->BytesPerScanLine()), used = 3 * size_t(w);
+        if (stride > used)
+            for (size_t r = 0; r < size_t(h); ++r) std::memset(out->DIBSectionBitsPtr() + r * stride + used, 0, stride - used);
+        return out;
+    }
     auto out = std::make_unique<cDIBSection>();
     if (!out->Create(w, h)) return nullptr;
-    const int32_t rc = routine(*lib, self.DIBSectionBitsPtr(), out->DIBSectionBitsPtr());
-    if (test == Success::One ? rc != 1 : rc == 0) return nullptr;
     return out;
+}
+
+void cDIBSection::giveBackSpare(std::unique_ptr<cDIBSection> out) const
+{
+    if (out && out->fromSpare_ && !spare_) spare_ = std::move(out);
 }
 
 std::unique_ptr<cDIBSection> cDIBSection::BrightenAdditive(int amount, int ColorChannel) const
@@ -269,16 +292,31 @@ std::unique_ptr<cDIBSection> cDIBSection::crop(int topLeftX, int TopLeftY, int b
                      });
 }
 
+std::unique_ptr<cDIBSection> cDIBSection::copyRect(int x, int y, int w, int h) const
+{
+    if (empty() || x < 0 || y < 0 || w <= 0 || h <= 0 || x > width_ - w || y > height_ - h) return nullptr;
+    auto out = std::make_unique<cDIBSection>();
+    if (!out->Create(w, h)) return nullptr;
+    // Memory rows run bottom-up in both: the part's lowest row is memory row Height - y - h.
+    const size_t from = size_t(height_ - y - h), stride = size_t(BytesPerScanLine());
+    for (size_t r = 0; r < size_t(h); ++r)
+        std::memcpy(out->DIBSectionBitsPtr() + r * size_t(out->BytesPerScanLine()),
+                    DIBSectionBitsPtr() + (from + r) * stride + 3 * size_t(x), 3 * size_t(w));
+    return out;
+}
+
 std::unique_ptr<cDIBSection> cDIBSection::Resample(int lNewWidth, int lNewHeight, int rMethod) const
 {
     const ResampleLib* lib = library();
     if (!lib || empty()) return nullptr;
-    auto out = std::make_unique<cDIBSection>();
-    if (!out->Create(lNewWidth, lNewHeight)) return nullptr;
+    auto out = newPicture(lNewWidth, lNewHeight);
+    if (!out) return nullptr;
     cHourGlass wait;
     if (lib->ResampleDibDLL(DIBSectionBitsPtr(), out->DIBSectionBitsPtr(), width_, height_, lNewWidth,
-                            lNewHeight, rMethod) == 0)
+                            lNewHeight, rMethod) == 0) {
+        giveBackSpare(std::move(out));
         return nullptr;
+    }
     return out;
 }
 
@@ -287,8 +325,9 @@ bool cDIBSection::Histogram(int32_t* histArray, int normalizeValue, int Clip) co
     const ResampleLib* lib = library();
     if (!lib || empty() || !histArray) return false;
     cHourGlass wait;
-    return lib->histogram(DIBSectionBitsPtr(), histArray, BytesPerScanLine(), height_, normalizeValue,
-                          Clip) != 0;
+    // The width keeps three pad bytes at a row's end from counting as a pixel.
+    return lib->histogramOfWidth(DIBSectionBitsPtr(), histArray, width_, BytesPerScanLine(), height_,
+                                 normalizeValue, Clip) != 0;
 }
 
 int cDIBSection::findHotPixels(int32_t* hotPixelInfoArray, int threshold, int NumberToFind) const
@@ -296,6 +335,6 @@ int cDIBSection::findHotPixels(int32_t* hotPixelInfoArray, int threshold, int Nu
     const ResampleLib* lib = library();
     if (!lib || empty() || !hotPixelInfoArray) return 0;
     cHourGlass wait;
-    return lib->findHotPixels(DIBSectionBitsPtr(), hotPixelInfoArray, BytesPerScanLine(), height_,
-                              threshold, NumberToFind);
+    return lib->findHotPixelsOfWidth(DIBSectionBitsPtr(), hotPixelInfoArray, width_, BytesPerScanLine(),
+                                     height_, threshold, NumberToFind);
 }

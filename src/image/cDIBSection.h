@@ -76,6 +76,21 @@ public:
     std::unique_ptr<cDIBSection> crop(int topLeftX, int TopLeftY, int bottomRightX,
                                       int bottomRightY) const;
     std::unique_ptr<cDIBSection> Resample(int lNewWidth, int lNewHeight, int rMethod) const;
+    // The w x h part from column x, row y (from the top) as a new picture, unchanged;
+    // nullptr when it does not lie inside this one or cannot be made.
+    std::unique_ptr<cDIBSection> copyRect(int x, int y, int w, int h) const;
+
+    // A picture about to be released (the image object's old undo copy) whose memory the
+    // next operation of this picture may take for its result instead of allocating, when
+    // the sizes match. takeSpare hands back what no result took; after a failed operation
+    // that is the lent picture, unchanged (the library writes nothing when it fails).
+    void lendSpare(std::unique_ptr<cDIBSection> spare) const { spare_ = std::move(spare); }
+    std::unique_ptr<cDIBSection> takeSpare() const { return std::move(spare_); }
+    // A w x h picture for a result: the spare when it has that size (pad bytes zeroed, as a
+    // new one has them), otherwise a new one. nullptr when it cannot be made.
+    std::unique_ptr<cDIBSection> newPicture(int w, int h) const;
+    // After a failed operation: a result that was the spare becomes the spare again.
+    void giveBackSpare(std::unique_ptr<cDIBSection> out) const;
 
     // histArray: at least 1024 counts. hotPixelInfoArray: recordCount records of five ints.
     bool Histogram(int32_t* histArray, int normalizeValue, int Clip) const;
@@ -89,4 +104,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::string DisplayWindow_;
+    mutable std::unique_ptr<cDIBSection> spare_;
+    bool fromSpare_ = false;   // this picture was a spare when its operation took it
 };

@@ -132,9 +132,18 @@ bool cJPG::LoadAndShow()
 
 // ---- operations ---------------------------------------------------------------------------
 
-bool cJPG::applyOperation(std::unique_ptr<cDIBSection> result, bool setsModified)
+template <class Operation>
+bool cJPG::applyOperation(Operation&& operation, bool setsModified)
 {
-    if (!result) return false;
+    // The undo copy is released by a successful operation: lent to the current picture, its
+    // memory holds the result instead of a new allocation whenever the sizes match.
+    pic_->lendSpare(std::move(undo_));
+    std::unique_ptr<cDIBSection> result = operation();
+    std::unique_ptr<cDIBSection> unused = pic_->takeSpare();
+    if (!result) {
+        undo_ = unused ? std::move(unused) : std::make_unique<cDIBSection>();
+        return false;
+    }
     result->setDisplayWindow(pic_->DisplayWindow());
     undo_ = std::move(pic_);
     pic_ = std::move(result);
@@ -144,48 +153,48 @@ bool cJPG::applyOperation(std::unique_ptr<cDIBSection> result, bool setsModified
 
 bool cJPG::BrightenAdditive(int amount, int ColorChannel)
 {
-    return applyOperation(pic_->BrightenAdditive(amount, ColorChannel));
+    return applyOperation([&] { return pic_->BrightenAdditive(amount, ColorChannel); });
 }
 
 bool cJPG::Contrast(float amount, int ColorChannel)
 {
-    return applyOperation(pic_->Contrast(amount, ColorChannel));
+    return applyOperation([&] { return pic_->Contrast(amount, ColorChannel); });
 }
 
-bool cJPG::gamma(float amount, int ColorChannel) { return applyOperation(pic_->gamma(amount, ColorChannel)); }
+bool cJPG::gamma(float amount, int ColorChannel) { return applyOperation([&] { return pic_->gamma(amount, ColorChannel); }); }
 
 bool cJPG::ColorAdjust(int bShift, int gShift, int rShift)
 {
-    return applyOperation(pic_->ColorAdjust(bShift, gShift, rShift));
+    return applyOperation([&] { return pic_->ColorAdjust(bShift, gShift, rShift); });
 }
 
-bool cJPG::MakeGrey() { return applyOperation(pic_->MakeGrey()); }
+bool cJPG::MakeGrey() { return applyOperation([&] { return pic_->MakeGrey(); }); }
 
 bool cJPG::changeHSV(int hueChange, int satChange, int valChange)
 {
-    return applyOperation(pic_->changeHSV(hueChange, satChange, valChange));
+    return applyOperation([&] { return pic_->changeHSV(hueChange, satChange, valChange); });
 }
 
-bool cJPG::SmartSaturate(float Saturation) { return applyOperation(pic_->SmartSaturate(Saturation)); }
+bool cJPG::SmartSaturate(float Saturation) { return applyOperation([&] { return pic_->SmartSaturate(Saturation); }); }
 
 bool cJPG::Convolve(std::span<const int32_t> convArray, float weight, int Shift, int color)
 {
-    return applyOperation(pic_->Convolve(convArray, weight, Shift, color));
+    return applyOperation([&] { return pic_->Convolve(convArray, weight, Shift, color); });
 }
 
-bool cJPG::Sharpen() { return applyOperation(pic_->Sharpen(0)); }
+bool cJPG::Sharpen() { return applyOperation([&] { return pic_->Sharpen(0); }); }
 
 bool cJPG::removeBadPixel(int topLeftX, int TopLeftY, int bottomRightX, int bottomRightY, int distance)
 {
-    return applyOperation(pic_->removeBadPixel(topLeftX, TopLeftY, bottomRightX, bottomRightY, distance));
+    return applyOperation([&] { return pic_->removeBadPixel(topLeftX, TopLeftY, bottomRightX, bottomRightY, distance); });
 }
 
 bool cJPG::removeBadPixels(std::span<const PixelBlock> blocks)
 {
-    return applyOperation(pic_->removeBadPixels(blocks));
+    return applyOperation([&] { return pic_->removeBadPixels(blocks); });
 }
 
-bool cJPG::Autolevel(int Strength) { return applyOperation(pic_->Autolevel(Strength), false); }
+bool cJPG::Autolevel(int Strength) { return applyOperation([&] { return pic_->Autolevel(Strength); }, false); }
 
 bool cJPG::crop(int topLeftX, int TopLeftY, int bottomRightX, int bottomRightY)
 {
@@ -193,7 +202,7 @@ bool cJPG::crop(int topLeftX, int TopLeftY, int bottomRightX, int bottomRightY)
         message("No image to crop!");
         return false;
     }
-    if (!applyOperation(pic_->crop(topLeftX, TopLeftY, bottomRightX, bottomRightY))) return false;
+    if (!applyOperation([&] { return pic_->crop(topLeftX, TopLeftY, bottomRightX, bottomRightY); })) return false;
     updateDimensions();
     return true;
 }
@@ -209,7 +218,7 @@ bool cJPG::Resample(int sWidth, int sHeight, int Method)
         message("Sorry, can't resample to ridiculous sizes!");
         return false;
     }
-    if (!applyOperation(pic_->Resample(sWidth, sHeight, Method))) return false;
+    if (!applyOperation([&] { return pic_->Resample(sWidth, sHeight, Method); })) return false;
     updateDimensions();
     return true;
 }

@@ -158,7 +158,9 @@ private:
     void updateDimensions();
     bool refreshScreen();
     int FindImageDataMarker() const;
-    bool applyOperation(std::unique_ptr<cDIBSection> result, bool setsModified = true);
+    // Runs `operation` (returning the new picture or nullptr) and makes its result current.
+    template <class Operation>
+    bool applyOperation(Operation&& operation, bool setsModified = true);
     bool beginLoad();
     bool decodeSource(int mode);
     void endLoad();

@@ -3,16 +3,15 @@
 
 #include <string.h>
 
-extern "C" int32_t histogram(const rsByte* src, int32_t* hist, int32_t stride, int32_t height,
-                             int32_t normalise, int32_t clip) {
-    if (!rs::validPictures(src, hist, stride, height)) return 0;
+extern "C" int32_t histogramOfWidth(const rsByte* src, int32_t* hist, int32_t width,
+                                    int32_t stride, int32_t height, int32_t normalise,
+                                    int32_t clip) {
+    if (!rs::validPictures(src, hist, stride, height) || !rs::validWidth(width, stride)) return 0;
     if (clip < 1 || clip > 128) clip = 0;
-    const int64_t S = stride;
-    // Pixels start at 0, 3, ... while p < stride - 3: a row without pad bytes never
-    // counts its last pixel.
+    const int64_t S = stride, end = 3 * static_cast<int64_t>(width);
     for (int64_t r = 0; r < height; ++r) {
         const uint8_t* row = src + r * S;
-        for (int64_t p = 0; p < S - 3; p += 3) {
+        for (int64_t p = 0; p < end; p += 3) {
             const int b = row[p], g = row[p + 1], red = row[p + 2];
             ++hist[(b + g + red) / 3];
             ++hist[256 + b];
@@ -38,6 +37,11 @@ extern "C" int32_t histogram(const rsByte* src, int32_t* hist, int32_t stride, i
             h[v] = 0;
     }
     return 1;
+}
+
+extern "C" int32_t histogram(const rsByte* src, int32_t* hist, int32_t stride, int32_t height,
+                             int32_t normalise, int32_t clip) {
+    return histogramOfWidth(src, hist, rs::pixelsInStride(stride), stride, height, normalise, clip);
 }
 
 extern "C" int32_t AutoLevel(const rsByte* src, rsByte* dst, int32_t stride, int32_t height,

@@ -35,22 +35,23 @@ int32_t insertIntoHotPixelArray(int32_t x, int32_t y, int32_t blue, int32_t gree
 
 } // namespace
 
-extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t stride,
-                                 int32_t height, int32_t threshold, int32_t count) {
+extern "C" int32_t findHotPixelsOfWidth(const rsByte* src, int32_t* records, int32_t width,
+                                        int32_t stride, int32_t height, int32_t threshold,
+                                        int32_t count) {
     if (count < 0) count = 0;
-    if (!rs::validPicture(src, stride, height) || (count > 0 && !records) ||
-        count > INT32_MAX / 5)
+    if (!rs::validPicture(src, stride, height) || !rs::validWidth(width, stride) ||
+        (count > 0 && !records) || count > INT32_MAX / 5)
         return 0;
     int32_t dimmest = 0;
     for (int32_t k = 0; k < count; ++k) {
         const int32_t b = brightness(records + 5 * static_cast<int64_t>(k));
         if (k == 0 || b < dimmest) dimmest = b;
     }
-    const int64_t S = stride;
+    const int64_t S = stride, end = 3 * static_cast<int64_t>(width);
     int32_t found = 0;
     for (int64_t r = 0; r < height; ++r) {
         const uint8_t* row = src + r * S;
-        for (int64_t p = 0; p < S - 3; p += 3) {
+        for (int64_t p = 0; p < end; p += 3) {
             const int32_t b = row[p], g = row[p + 1], red = row[p + 2];
             if (b > threshold || red > threshold || g > threshold) {
                 const float f = static_cast<float>(static_cast<double>(r * S) /
@@ -64,6 +65,12 @@ extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t st
         }
     }
     return found;
+}
+
+extern "C" int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t stride,
+                                 int32_t height, int32_t threshold, int32_t count) {
+    return findHotPixelsOfWidth(src, records, rs::pixelsInStride(stride), stride, height,
+                                threshold, count);
 }
 
 extern "C" int32_t removeBadPixel(const rsByte* src, rsByte* dst, int32_t left, int32_t top,

@@ -1,110 +1,139 @@
-// Hue/saturation/value shifts and the luminance-keeping saturation matrix.
+// Hue/saturation/value shifts and the luminance-keeping saturation matrix, as row kernels.
+//
+// changeHSV computes every intermediate value exactly as the per-pixel conversion to hue,
+// saturation and value and back does, with the same roundings to single precision, so the
+// bytes come out the same. What depends on fewer than three bytes of a pixel is looked up:
+// a byte / 255, the saturation (from the largest and smallest byte), the changed value and
+// its byte. The division by 60 is a multiplication: h / 60 narrowed to single precision is
+// the same number either way, because a single-precision h divided by 60 is either exact in
+// single precision (h a multiple of 15 units) or lies at least 2^-29 (relative) away from
+// any single-precision rounding boundary, far beyond the error of either double result.
+// Only the hue quotient of a coloured pixel is still divided, since it depends on all three
+// bytes and must be rounded correctly.
 #include "Pixels.h"
 
 #include <math.h>
+#include <stdlib.h>
 
 namespace {
 
-struct Hsv {
-    float h, s, v;
-};
-
-inline float MAX(float a, float b, float c) {
-    float m = a > b ? a : b;
-    return m > c ? m : c;
-}
-inline float MIN(float a, float b, float c) {
-    float m = a < b ? a : b;
-    return m < c ? m : c;
-}
-
-Hsv RGBtoHSV(uint8_t R, uint8_t G, uint8_t B) {
-    const float r = static_cast<float>(R / 255.0);
-    const float g = static_cast<float>(G / 255.0);
-    const float b = static_cast<float>(B / 255.0);
-    const float max = MAX(r, g, b), min = MIN(r, g, b);
-    Hsv o{0.0f, 0.0f, max};
-    if (max == 0.0f) {
-        o.h = -1.0f;
-        return o;
-    }
-    const float delta = max - min;
-    o.s = static_cast<float>(static_cast<double>(delta) / max);
-    // A grey pixel has no hue; 0 keeps it defined (it only matters when saturation is
-    // added, which then tints it red before the hue change).
-    if (delta == 0.0f) return o;
-    float h;
-    if (r == max)
-        h = static_cast<float>((static_cast<double>(g) - b) / delta);
-    else if (g == max)
-        h = static_cast<float>((static_cast<double>(b) - r) / delta + 2.0);
-    else
-        h = static_cast<float>((static_cast<double>(r) - g) / delta + 4.0);
-    h = static_cast<float>(h * 60.0);
-    if (h < 0.0f) h = static_cast<float>(h + 360.0);
-    o.h = h;
-    return o;
+inline float limit(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
 }
 
 inline uint8_t component(float x) {
     return rs::trimTrunc(static_cast<float>(x * 255.0));
 }
 
-void HSVtoRGB(Hsv c, uint8_t& R, uint8_t& G, uint8_t& B) {
-    if (c.s == 0.0f) {
-        R = G = B = rs::trimTrunc(c.v * 255.0);
-        return;
+struct HsvTables {
+    float unit[256];        // byte / 255, single precision
+    float value[256];       // the changed value of a largest byte
+    uint8_t valueByte[256]; // that value as a byte (for v, n and m that equal it)
+    uint8_t greyByte[256];  // the byte of a pixel left without saturation
+    float sat[256 * 256];   // changed saturation, by [largest byte][smallest byte]
+    int32_t hueChange;
+    float greyHue;          // changed hue of a grey pixel (its hue is 0) and of black (-1)
+    float blackHue;
+};
+
+// The hue after the change: shifted, then brought back into 0 ... 360 once.
+inline float shiftHue(float h, int32_t dh) {
+    h = static_cast<float>(h + static_cast<double>(dh));
+    if (h < 0.0f)
+        h = static_cast<float>(h + 360.0);
+    else if (h > 360.0f)
+        h = static_cast<float>(h - 360.0);
+    return h;
+}
+
+void buildTables(HsvTables& t, int32_t dh, float ds, float dv) {
+    for (int x = 0; x < 256; ++x) {
+        t.unit[x] = static_cast<float>(x / 255.0);
+        t.value[x] = limit(static_cast<float>(static_cast<double>(t.unit[x]) + dv), 0.0f, 1.0f);
+        t.valueByte[x] = component(t.value[x]);
+        t.greyByte[x] = rs::trimTrunc(t.value[x] * 255.0);
     }
-    const float hp = static_cast<float>(c.h / 60.0);
-    const double fl = floor(static_cast<double>(hp));
-    // Hues stay within -360..720 here; the guard only keeps a stray NaN defined.
-    const int32_t i = fl == fl ? static_cast<int32_t>(fl) : 0;
+    for (int M = 0; M < 256; ++M)
+        for (int m = 0; m < 256; ++m) {
+            float s = 0.0f;
+            if (M > 0 && m <= M) {
+                const float delta = t.unit[M] - t.unit[m];
+                s = static_cast<float>(static_cast<double>(delta) / t.unit[M]);
+            }
+            t.sat[M * 256 + m] = limit(static_cast<float>(static_cast<double>(s) + ds), 0.0f, 1.0f);
+        }
+    t.hueChange = dh;
+    t.greyHue = shiftHue(0.0f, dh);
+    t.blackHue = shiftHue(-1.0f, dh);
+}
+
+// Back to bytes from a hue already changed, a saturation above 0 and a value.
+inline void fromHsv(float h, float s, float v, uint8_t vByte, uint8_t* out) {
+    const float hp = static_cast<float>(h * (1.0 / 60.0));
+    // h lies in 0 ... 360 here, so the integer part is the floor; NaN cannot arise.
+    const int32_t i = hp >= 0.0f ? static_cast<int32_t>(hp) : static_cast<int32_t>(floor(hp));
     float f = static_cast<float>(static_cast<double>(hp) - i);
     if (i % 2 == 0) f = static_cast<float>(1.0 - f);
-    const float v = c.v;
-    const float m = static_cast<float>(v * (1.0 - c.s));
-    const float n = static_cast<float>(v * (1.0 - static_cast<double>(c.s) * f));
-    float r, g, b;
+    const uint8_t m = component(static_cast<float>(v * (1.0 - s)));
+    const uint8_t n = component(static_cast<float>(v * (1.0 - static_cast<double>(s) * f)));
+    uint8_t r, g, b;
     switch (i) {
     case 0:
     case 6:
-        r = v;
-        g = n;
-        b = m;
+        r = vByte, g = n, b = m;
         break;
     case 1:
-        r = n;
-        g = v;
-        b = m;
+        r = n, g = vByte, b = m;
         break;
     case 2:
-        r = m;
-        g = v;
-        b = n;
+        r = m, g = vByte, b = n;
         break;
     case 3:
-        r = m;
-        g = n;
-        b = v;
+        r = m, g = n, b = vByte;
         break;
     case 4:
-        r = n;
-        g = m;
-        b = v;
+        r = n, g = m, b = vByte;
         break;
     default:
-        r = v;
-        g = m;
-        b = n;
+        r = vByte, g = m, b = n;
         break;
     }
-    R = component(r);
-    G = component(g);
-    B = component(b);
+    out[0] = b;
+    out[1] = g;
+    out[2] = r;
 }
 
-inline float limit(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
+void changeHsvRow(const uint8_t* __restrict in, uint8_t* __restrict out, int64_t pixels,
+                  const HsvTables& t) {
+    for (int64_t k = 0; k < pixels; ++k, in += 3, out += 3) {
+        const uint8_t B = in[0], G = in[1], R = in[2];
+        const uint8_t M = R > G ? (R > B ? R : B) : (G > B ? G : B);
+        const uint8_t m = R < G ? (R < B ? R : B) : (G < B ? G : B);
+        const float s = t.sat[M * 256 + m];
+        if (s == 0.0f) {
+            out[0] = out[1] = out[2] = t.greyByte[M];
+            continue;
+        }
+        float h;
+        if (M == 0) {
+            h = t.blackHue;
+        } else if (M == m) {
+            h = t.greyHue;
+        } else {
+            const float delta = t.unit[M] - t.unit[m];
+            const double r = t.unit[R], g = t.unit[G], b = t.unit[B];
+            if (R == M)
+                h = static_cast<float>((g - b) / delta);
+            else if (G == M)
+                h = static_cast<float>((b - r) / delta + 2.0);
+            else
+                h = static_cast<float>((r - g) / delta + 4.0);
+            h = static_cast<float>(h * 60.0);
+            if (h < 0.0f) h = static_cast<float>(h + 360.0);
+            h = shiftHue(h, t.hueChange);
+        }
+        fromHsv(h, s, t.value[M], t.valueByte[M], out);
+    }
 }
 
 } // namespace
@@ -115,50 +144,89 @@ extern "C" int32_t changeHSV(const rsByte* src, rsByte* dst, int32_t stride, int
     const int32_t dh = hueChange < -180 ? -180 : (hueChange > 180 ? 180 : hueChange);
     const float ds = limit(static_cast<float>(saturationChange / 100.0), -1.0f, 1.0f);
     const float dv = limit(static_cast<float>(valueChange / 100.0), -1.0f, 1.0f);
+    HsvTables* t = static_cast<HsvTables*>(malloc(sizeof(HsvTables)));
+    if (!t) return 0;
+    buildTables(*t, dh, ds, dv);
     const int64_t S = stride;
-    for (int64_t r = 0; r < height; ++r) {
-        const uint8_t* in = src + r * S;
-        uint8_t* out = dst + r * S;
-        // p <= stride - 3: three pad bytes are treated as one more pixel.
-        for (int64_t p = 0; p + 3 <= S; p += 3) {
-            Hsv c = RGBtoHSV(in[p + 2], in[p + 1], in[p]);
-            c.h = static_cast<float>(c.h + static_cast<double>(dh));
-            if (c.h < 0.0f)
-                c.h = static_cast<float>(c.h + 360.0);
-            else if (c.h > 360.0f)
-                c.h = static_cast<float>(c.h - 360.0);
-            c.s = limit(static_cast<float>(static_cast<double>(c.s) + ds), 0.0f, 1.0f);
-            c.v = limit(static_cast<float>(static_cast<double>(c.v) + dv), 0.0f, 1.0f);
-            HSVtoRGB(c, out[p + 2], out[p + 1], out[p]);
-        }
-    }
+    // Every whole pixel of the stride: three pad bytes are treated as one more pixel.
+    for (int64_t r = 0; r < height; ++r)
+        changeHsvRow(src + r * S, dst + r * S, S / 3, *t);
+    free(t);
     return 1;
 }
+
+namespace {
+
+// The saturation matrix as three look-ups a pixel: the tables of one source channel for
+// the three destinations packed into one word, each entry biased into a 21-bit lane, so
+// one addition sums three lanes exactly. Valid when every entry lies within +-kLaneBias.
+const int kLaneBits = 21;
+const uint64_t kLaneMask = (uint64_t(1) << kLaneBits) - 1;
+const int32_t kLaneBias = 1 << 18;
+
+struct SaturateTables {
+    int32_t T[3][3][256]; // [source][destination][byte]; channels 0 red, 1 green, 2 blue
+    uint64_t packed[3][256];
+    bool packable;
+};
+
+void saturateRowPacked(const uint8_t* __restrict in, uint8_t* __restrict out, int64_t pixels,
+                       const SaturateTables& t) {
+    const int32_t bias = 3 * kLaneBias;
+    for (int64_t k = 0; k < pixels; ++k, in += 3, out += 3) {
+        const uint64_t w = t.packed[0][in[2]] + t.packed[1][in[1]] + t.packed[2][in[0]];
+        out[2] = rs::trim(static_cast<int32_t>(w & kLaneMask) - bias);
+        out[1] = rs::trim(static_cast<int32_t>((w >> kLaneBits) & kLaneMask) - bias);
+        out[0] = rs::trim(static_cast<int32_t>((w >> (2 * kLaneBits)) & kLaneMask) - bias);
+    }
+}
+
+void saturateRow(const uint8_t* __restrict in, uint8_t* __restrict out, int64_t pixels,
+                 const SaturateTables& t) {
+    const auto& T = t.T;
+    for (int64_t k = 0; k < pixels; ++k, in += 3, out += 3) {
+        const uint8_t B = in[0], G = in[1], R = in[2];
+        out[0] = rs::trim(T[0][2][R] + T[1][2][G] + T[2][2][B]);
+        out[1] = rs::trim(T[0][1][R] + T[1][1][G] + T[2][1][B]);
+        out[2] = rs::trim(T[0][0][R] + T[1][0][G] + T[2][0][B]);
+    }
+}
+
+} // namespace
 
 extern "C" int32_t saturate(const rsByte* src, rsByte* dst, int32_t stride, int32_t height,
                             float saturation) {
     if (!rs::validPictures(src, dst, stride, height)) return 0;
-    // Channel order of the matrix: 0 red, 1 green, 2 blue.
     const float weight[3] = {0.3086f, 0.6094f, 0.0820f};
     static const int32_t kLimit = 1 << 28;
-    int32_t T[3][3][256];
+    SaturateTables* t = static_cast<SaturateTables*>(malloc(sizeof(SaturateTables)));
+    if (!t) return 0;
+    t->packable = true;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const float f = static_cast<float>((1.0 - saturation) * weight[i] +
                                                (i == j ? static_cast<double>(saturation) : 0.0));
-            for (int x = 0; x < 256; ++x)
-                T[i][j][x] = rs::truncSat(static_cast<float>(x * static_cast<double>(f)), kLimit);
+            for (int x = 0; x < 256; ++x) {
+                const int32_t v = rs::truncSat(static_cast<float>(x * static_cast<double>(f)), kLimit);
+                t->T[i][j][x] = v;
+                if (v >= kLaneBias || v < -kLaneBias) t->packable = false;
+            }
         }
+    if (t->packable)
+        for (int i = 0; i < 3; ++i)
+            for (int x = 0; x < 256; ++x) {
+                uint64_t w = 0;
+                for (int j = 0; j < 3; ++j)
+                    w |= static_cast<uint64_t>(t->T[i][j][x] + kLaneBias) << (kLaneBits * j);
+                t->packed[i][x] = w;
+            }
     const int64_t S = stride;
     for (int64_t r = 0; r < height; ++r) {
-        const uint8_t* __restrict in = src + r * S;
-        uint8_t* __restrict out = dst + r * S;
-        for (int64_t p = 0; p + 3 <= S; p += 3) {
-            const uint8_t B = in[p], G = in[p + 1], R = in[p + 2];
-            out[p] = rs::trim(T[0][2][R] + T[1][2][G] + T[2][2][B]);
-            out[p + 1] = rs::trim(T[0][1][R] + T[1][1][G] + T[2][1][B]);
-            out[p + 2] = rs::trim(T[0][0][R] + T[1][0][G] + T[2][0][B]);
-        }
+        if (t->packable)
+            saturateRowPacked(src + r * S, dst + r * S, S / 3, *t);
+        else
+            saturateRow(src + r * S, dst + r * S, S / 3, *t);
     }
+    free(t);
     return 1;
 }

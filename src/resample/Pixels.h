@@ -42,6 +42,19 @@ inline bool validPictures(const void* src, const void* dst, int32_t stride, int3
     return dst && validPicture(src, stride, height);
 }
 
+// Every whole pixel a row of this stride can hold. Without the width a row with three pad
+// bytes cannot be told from one pixel wider with none (strides 12: widths 3 and 4), so the
+// routines that are given only the stride take the wider reading, which never leaves a
+// real pixel unexamined; the *OfWidth routines are exact.
+inline int32_t pixelsInStride(int32_t stride) {
+    return stride / 3;
+}
+
+// A width the stride can hold: at least one pixel, 3 x width bytes within the row.
+inline bool validWidth(int32_t width, int32_t stride) {
+    return width >= 1 && static_cast<int64_t>(width) * 3 <= stride;
+}
+
 inline size_t strideOf(int32_t width) {
     return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
 }

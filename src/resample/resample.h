@@ -5,7 +5,9 @@
 // multiple of 4 bytes: stride = (3 * width + 3) & ~3. Source and destination are distinct
 // caller-owned buffers of the same geometry unless a routine says otherwise. A channel
 // selector is -1 (all), 0 blue, 1 green or 2 red; any other value means all.
-// A zero return means nothing useful was written into the destination.
+// A zero return means nothing was written into the destination: every routine checks what
+// it needs before it writes. The program relies on it: it lends routines the memory of the
+// picture it keeps for undo, which must come back unchanged from a failed operation.
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -63,8 +65,15 @@ RESAMPLE_API int32_t crop(const rsByte* src, rsByte* dst, int32_t left, int32_t 
 // Adds to hist[1024]: mean, blue, green, red blocks of 256. normalise < 0 keeps raw counts;
 // otherwise the tallest bar of each block becomes normalise (a block with no counts in the
 // considered range stays all zero). clip outside 1..128 counts as 0.
+// Every pixel of every row is counted. Given only the stride, a row counts stride / 3
+// pixels, so three pad bytes count as one more pixel (widths 3, 7, 11, ... share their
+// stride with the next width); histogramOfWidth counts exactly `width` pixels a row and
+// returns 0 for a width the stride cannot hold.
 RESAMPLE_API int32_t histogram(const rsByte* src, int32_t* hist, int32_t stride, int32_t height,
                                int32_t normalise, int32_t clip);
+RESAMPLE_API int32_t histogramOfWidth(const rsByte* src, int32_t* hist, int32_t width,
+                                      int32_t stride, int32_t height, int32_t normalise,
+                                      int32_t clip);
 
 // Returns 0 (nothing written) when the black and white levels found leave no range
 // (white <= black, e.g. a uniform picture).
@@ -72,9 +81,13 @@ RESAMPLE_API int32_t AutoLevel(const rsByte* src, rsByte* dst, int32_t stride, i
                                int32_t strength);
 
 // Hot-pixel record: five int32 per pixel {x, y (1 = top row), blue, green, red}.
-// Keeps the `count` brightest pixels above threshold; returns how many qualified.
+// Keeps the `count` brightest pixels above threshold; returns how many qualified. Every
+// pixel of every row is examined, counted as for histogram / histogramOfWidth.
 RESAMPLE_API int32_t findHotPixels(const rsByte* src, int32_t* records, int32_t stride,
                                    int32_t height, int32_t threshold, int32_t count);
+RESAMPLE_API int32_t findHotPixelsOfWidth(const rsByte* src, int32_t* records, int32_t width,
+                                          int32_t stride, int32_t height, int32_t threshold,
+                                          int32_t count);
 
 // Repairs one block from the pixels `distance` outside it. Picture coordinates (row 0 =
 // top), all inclusive; dst becomes a full copy of src with the block repaired. Where some

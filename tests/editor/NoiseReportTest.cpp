@@ -120,6 +120,40 @@ TEST(HotPixelReport, ListsExactlyThePlantedPixelsOfADarkFrame)
     EXPECT_EQ(f.bytes(), before);
 }
 
+// Camera widths are mostly divisible by 4, so their rows have no pad bytes: the last
+// column and the last row of such a dark frame must be searched and counted like any
+// other, by both halves of the report; 2999 (three pad bytes) must not count the pad.
+TEST(NoiseAnalysisReport, DarkFrameEdgesAreFoundByBothReports)
+{
+    for (const int w : {2999, 3000, 3001}) {
+        const int h = 12;
+        Frame f(w, h);
+        // The pad bytes hold whatever an earlier routine wrote there.
+        for (int y = 0; y < h; ++y) std::fill(f.at(w, y), f.at(0, y) + f.pic.BytesPerScanLine(), uint8_t(222));
+        // In the order the search meets them: bottom row first, left to right.
+        const std::vector<HotPixel> planted = {{5, h - 1, 255, 255, 255}, {w - 1, h - 1, 255, 255, 255},
+                                               {w - 1, 0, 255, 255, 255}};
+        for (const HotPixel& p : planted) f.set(p.x, p.y, p.blue, p.green, p.red);
+
+        const ReportResult hot = hotPixelReport(f.pic, kDefaults);
+        ASSERT_TRUE(hot.ok());
+        EXPECT_EQ(listedPixels(hot.text), planted) << "width " << w;
+
+        std::vector<int32_t> hist(1025, 0);
+        ASSERT_TRUE(f.pic.Histogram(hist.data(), -1, 0));
+        const NoiseStatistics stats = noiseStatistics(hist);
+        EXPECT_EQ(stats.pixels, int64_t(w) * h) << "width " << w;
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(stats.counts[10][size_t(c)], 3) << "width " << w;
+        const ReportResult noise = noiseReport(f.pic, "dark.jpg", "1 s", "100");
+        const std::string share = noiseNumber(300.0 / (double(w) * h));
+        std::vector<std::string> row;
+        for (const std::string& l : lines(noise.text))
+            if (l.rfind("255<= x", 0) == 0) row = fields(l);
+        ASSERT_EQ(row.size(), 5u) << noise.text;
+        for (size_t c = 1; c < 5; ++c) EXPECT_EQ(row[c], share) << "width " << w;
+    }
+}
+
 // More hot pixels than the list holds: the first line counts them all, the list keeps the
 // brightest; the count is taken as 0 ... 999.
 TEST(HotPixelReport, KeepsTheBrightestOfMoreThanTheCount)

@@ -116,6 +116,41 @@ TEST(cJPG, EveryOperationIsUndoneExactlyAndRedoneByASecondUndo)
     }
 }
 
+// An operation builds its result in the memory of the undo copy it releases (no new 36 MB
+// allocation per step on a 12-megapixel photo); the bytes, pad bytes included, are those a
+// new picture would get. A failed operation leaves picture and undo copy as they were.
+TEST(cJPG, OperationsReuseTheUndoCopysMemory)
+{
+    const auto allBytes = [](const cDIBSection& pic) {
+        return std::vector<uint8_t>(pic.DIBSectionBitsPtr(), pic.DIBSectionBitsPtr() + pic.ImageSize());
+    };
+    cJPG fresh, jpg;
+    loadSample(fresh);
+    loadSample(jpg);
+    // A width that leaves pad bytes, which ColorAdjust does not write.
+    ASSERT_TRUE(fresh.Resample(97, 61, 2));
+    ASSERT_TRUE(jpg.Resample(97, 61, 2));
+    ASSERT_TRUE(fresh.changeHSV(40, 10, -10));
+    ASSERT_TRUE(jpg.changeHSV(40, 10, -10));
+    const uint8_t* oldUndo = jpg.UndoPicture().DIBSectionBitsPtr();
+    std::memset(jpg.UndoPicture().DIBSectionBitsPtr(), 0x5A, jpg.UndoPicture().ImageSize());
+    const auto current = allBytes(jpg.Picture());
+
+    ASSERT_TRUE(fresh.ColorAdjust(10, -20, 30));
+    ASSERT_TRUE(jpg.ColorAdjust(10, -20, 30));
+    EXPECT_EQ(jpg.Picture().DIBSectionBitsPtr(), oldUndo);
+    EXPECT_EQ(allBytes(jpg.Picture()), allBytes(fresh.Picture()));
+    EXPECT_EQ(allBytes(jpg.UndoPicture()), current);
+
+    const auto shown = allBytes(jpg.Picture()), undo = allBytes(jpg.UndoPicture());
+    const int32_t notSingleCentre[25] = {1, 1};
+    EXPECT_FALSE(jpg.Convolve(notSingleCentre, 1.0f, 0, -1));   // a 5 x 5 kernel: refused
+    EXPECT_EQ(allBytes(jpg.Picture()), shown);
+    EXPECT_EQ(allBytes(jpg.UndoPicture()), undo);
+    ASSERT_TRUE(jpg.Resample(50, 30, 0));   // another size: a new picture
+    EXPECT_EQ(allBytes(jpg.UndoPicture()), shown);
+}
+
 TEST(cJPG, UndoBeforeAnyOperationSwapsInAnEmptyPicture)
 {
     AreaRegistration reg;

@@ -43,15 +43,26 @@ TEST(ResampleHistogram, RawCountsOfMeanAndEachChannel) {
     EXPECT_EQ(twice[60], 2);
 }
 
-TEST(ResampleHistogram, RowWithoutPadSkipsItsLastPixel) {
-    for (int width = 1; width <= 5; ++width) {
+// Every pixel of every row counts, whatever the padding. Given the stride alone a row
+// holds stride / 3 pixels, so three pad bytes (widths 3, 7) count as one more; given the
+// width, exactly that many.
+TEST(ResampleHistogram, CountsEveryPixelOfEveryRow) {
+    for (int width : {1, 2, 3, 4, 5, 7, 8}) {
         Pixels p(width, 3, 7);
-        const Hist h = hist(p, -1, 0);
-        const int pad = p.stride - 3 * width;
-        EXPECT_EQ(std::accumulate(h.begin() + 256, h.begin() + 512, 0),
-                  3 * (pad ? width : width - 1))
+        Hist h = hist(p, -1, 0);
+        EXPECT_EQ(std::accumulate(h.begin() + 256, h.begin() + 512, 0), 3 * (p.stride / 3))
             << "width " << width;
+        h = Hist{};
+        ASSERT_EQ(lib().histogramOfWidth(p.data(), h.data(), width, p.stride, 3, -1, 0), 1);
+        for (int block = 0; block < 4; ++block)
+            EXPECT_EQ(h[block * 256 + 7], 3 * width) << "width " << width << " block " << block;
     }
+    Pixels p(4, 1);
+    Hist h{};
+    EXPECT_EQ(lib().histogramOfWidth(p.data(), h.data(), 5, p.stride, 1, -1, 0), 0)
+        << "a width the stride cannot hold";
+    EXPECT_EQ(lib().histogramOfWidth(p.data(), h.data(), 0, p.stride, 1, -1, 0), 0);
+    EXPECT_EQ(h, Hist{});
 }
 
 TEST(ResampleHistogram, NormaliseAndClip) {

@@ -73,13 +73,25 @@ TEST(ResampleHotPixels, SearchesOnTwoThreadsDoNotDisturbEachOther) {
     EXPECT_TRUE(sameB);
 }
 
-TEST(ResampleHotPixels, RightmostColumnOfAnUnpaddedRowIsNeverExamined) {
-    Pixels p(4, 2); // stride 12, no pad
-    p.setPixel(3, 0, 255, 255, 255);
-    p.setPixel(3, 1, 255, 255, 255);
-    int32_t n = -1;
-    search(p, 10, 4, &n);
-    EXPECT_EQ(n, 0);
+// The last column is examined whatever the padding; three pad bytes are a pixel only to
+// the stride-only search (they are whatever a routine left there).
+TEST(ResampleHotPixels, LastColumnIsExaminedWhateverThePadding) {
+    for (int width : {3, 4, 5, 6}) {
+        Pixels p(width, 2);
+        p.setPixel(width - 1, 0, 255, 255, 255);
+        p.setPixel(width - 1, 1, 0, 0, 90);
+        std::fill(p.data() + 3 * width, p.data() + p.stride, uint8_t(200)); // pad of row 0
+        int32_t n = -1;
+        const auto recs = search(p, 10, 4, &n);
+        EXPECT_EQ(n, width % 4 == 3 ? 3 : 2) << "width " << width;
+        EXPECT_EQ(recs[0], (Record{width - 1, 2, 255, 255, 255})) << "width " << width;
+        std::vector<Record> exact(4, Record{0, 0, 0, 0, 0});
+        n = lib().findHotPixelsOfWidth(p.data(), reinterpret_cast<int32_t*>(exact.data()), width,
+                                       p.stride, p.height, 10, 4);
+        EXPECT_EQ(n, 2) << "width " << width;
+        EXPECT_EQ(exact[0], (Record{width - 1, 2, 255, 255, 255}));
+        EXPECT_EQ(exact[1], (Record{width - 1, 1, 0, 0, 90}));
+    }
 }
 
 TEST(ResampleHotPixels, KeepsTheBrightestNOfARandomFrame) {
@@ -88,7 +100,7 @@ TEST(ResampleHotPixels, KeepsTheBrightestNOfARandomFrame) {
     const int threshold = 200, count = 12;
     std::vector<int> qualifying;
     for (int r = 0; r < p.height; ++r)
-        for (int x = 0; 3 * x < p.stride - 3; ++x)
+        for (int x = 0; x < p.width; ++x)
             if (p.at(x, r, 0) > threshold || p.at(x, r, 1) > threshold || p.at(x, r, 2) > threshold)
                 qualifying.push_back(p.at(x, r, 0) + p.at(x, r, 1) + p.at(x, r, 2));
     int32_t n = 0;

@@ -22,7 +22,8 @@ TEST(ResampleLibrary, ExportsExactlyItsRoutines) {
     const std::set<std::string> expected = {
         "version",   "ResampleDibDLL", "ConvolveDLL",    "Sharpen",  "Brighten", "BrightenAdditive",
         "Contrast",  "Gamma",          "ColorAdjust",    "makeGrey", "crop",     "histogram",
-        "AutoLevel", "findHotPixels",  "removeBadPixel", "saturate", "changeHSV"};
+        "AutoLevel", "findHotPixels",  "removeBadPixel", "saturate", "changeHSV",
+        "histogramOfWidth", "findHotPixelsOfWidth"};
     EXPECT_EQ(names, expected);
 }
 

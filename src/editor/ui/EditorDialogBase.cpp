@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -94,6 +95,7 @@ EditorDialogBase::EditorDialogBase(QWidget* parent, const char* objectName, cons
 
 void EditorDialogBase::start(const EditorDialogContext& ctx)
 {
+    endPreview();
     ctx_ = ctx;
     if (lblActiveChannel_) refreshChannelLabel();
     started();
@@ -158,5 +160,41 @@ bool EditorDialogBase::runOperation(const std::function<bool(cJPG&)>& op)
     if (lblProcessing_) lblProcessing_->hide();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (ctx_.repaint) ctx_.repaint();
+    endPreview();
     return true;
+}
+
+void EditorDialogBase::controlsChanged()
+{
+    if (!ctx_.preview || !isVisible() || previewQueued_) return;
+    previewQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        previewQueued_ = false;
+        refreshPreview();
+    });
+}
+
+void EditorDialogBase::refreshPreview()
+{
+    if (!ctx_.preview || !isVisible()) return;
+    PreviewOperation op = previewOperation();
+    if (!op) {
+        endPreview();
+        return;
+    }
+    ctx_.preview(std::move(op));
+    previewShown_ = true;
+}
+
+void EditorDialogBase::endPreview()
+{
+    if (!previewShown_) return;
+    previewShown_ = false;
+    if (ctx_.endPreview) ctx_.endPreview();
+}
+
+void EditorDialogBase::hideEvent(QHideEvent* e)
+{
+    endPreview();
+    QDialog::hideEvent(e);
 }

@@ -67,12 +67,25 @@ protected:
     static int libraryChannel();
     // Shows the processing label, lets it paint, runs `op` on the image object; on success
     // hides the label and repaints the picture once. On failure the label stays visible.
+    // On success the preview, if any, ends (the picture now shows the result).
     bool runOperation(const std::function<bool(cJPG&)>& op);
     virtual void started() {}
+
+    // What the controls would do now, as a preview runs it; empty: nothing to preview.
+    virtual PreviewOperation previewOperation() const { return {}; }
+    // A control changed: the preview follows once pending events have run, so a dragged
+    // bar shows its latest value instead of queueing one preview per step.
+    void controlsChanged();
+    // Shows the picture itself again (closing without applying leaves it as it was).
+    void endPreview();
+    void hideEvent(QHideEvent* e) override;
 
     EditorDialogContext ctx_;
 
 private:
+    void refreshPreview();
+    bool previewQueued_ = false;
+    bool previewShown_ = false;
     QLabel* lblProcessing_ = nullptr;
     QLabel* lblActiveChannel_ = nullptr;
 };

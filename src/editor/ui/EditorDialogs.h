@@ -23,9 +23,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QWidget;
+class cDIBSection;
 class cJPG;
+
+// An operation as a preview runs it: on a copy of (part of) the picture, giving the changed
+// copy, or nullptr when there is nothing to show.
+using PreviewOperation = std::function<std::unique_ptr<cDIBSection>(const cDIBSection&)>;
 
 enum class EditorDialog {
     JPGQuality,                // "Set JPG Quality..." (modal)
@@ -49,6 +55,11 @@ struct EditorDialogContext {
     QString variant;
     // Shows the changed picture in the window that holds it.
     std::function<void()> repaint;
+    // The editor's live preview (empty from the main window): `preview` shows what the
+    // operation makes of the part of the picture in view, on a copy at most screen-sized,
+    // and follows scrolling; `endPreview` shows the picture itself again.
+    std::function<void(PreviewOperation)> preview;
+    std::function<void()> endPreview;
 };
 
 using EditorDialogOpener = std::function<void(const EditorDialogContext&)>;

@@ -1,5 +1,6 @@
 #include "editor/ui/frmBrightness.h"
 
+#include "image/cDIBSection.h"
 #include "image/cJPG.h"
 
 #include <QGridLayout>
@@ -62,6 +63,8 @@ frmBrightness::frmBrightness(QWidget* parent) : EditorDialogBase(parent, "frmBri
             if (i == BrightnessFrame) brightness_ = value;
             else if (i == ContrastFrame) contrast_ = static_cast<float>(value) / 100.0f;
             else gamma_ = static_cast<float>(value) / 100.0f;
+            previewFrame_ = i;
+            controlsChanged();
         });
     }
     auto* channel = new QHBoxLayout;
@@ -79,6 +82,19 @@ void frmBrightness::started()
     // The menu item that opened the dialog says which bar the user means to move.
     const int frame = ctx_.variant == "Contrast" ? ContrastFrame : ctx_.variant == "Gamma" ? GammaFrame : BrightnessFrame;
     bars_[frame]->setFocus();
+}
+
+PreviewOperation frmBrightness::previewOperation() const
+{
+    const int channel = libraryChannel(), frame = previewFrame_, amount = brightness_;
+    const float contrast = contrast_, gamma = gamma_;
+    return [=](const cDIBSection& pic) {
+        switch (frame) {
+        case BrightnessFrame: return pic.BrightenAdditive(amount, channel);
+        case ContrastFrame: return pic.Contrast(contrast, channel);
+        default: return pic.gamma(gamma, channel);
+        }
+    };
 }
 
 void frmBrightness::cmdOK_Click(int frame)

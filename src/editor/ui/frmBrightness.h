@@ -21,12 +21,14 @@ public:
     void cmdOK_Click(int frame);
 
 protected:
+    PreviewOperation previewOperation() const override;
     void started() override;
 
 private:
     QScrollBar* bars_[3] = {};
     QLabel* values_[3] = {};
     int brightness_ = 0;
+    int previewFrame_ = BrightnessFrame;   // the frame whose bar moved last
     float contrast_ = 1.0f;
     float gamma_ = 1.0f;
 };

@@ -1,5 +1,6 @@
 #include "editor/ui/frmColorAdjust.h"
 
+#include "image/cDIBSection.h"
 #include "image/cJPG.h"
 
 #include <QGridLayout>
@@ -22,6 +23,13 @@ frmColorAdjust::frmColorAdjust(QWidget* parent) : EditorDialogBase(parent, "frmC
     const auto buttons = addButtonRow(v, this, {{"cmdOK", "OK"}, {"cmdCancel", "Close"}});
     connect(buttons[0], &QPushButton::clicked, this, &frmColorAdjust::cmdOK_Click);
     connect(buttons[1], &QPushButton::clicked, this, &QDialog::hide);
+    for (QScrollBar* bar : hsbColor_) connect(bar, &QScrollBar::valueChanged, this, &frmColorAdjust::controlsChanged);
+}
+
+PreviewOperation frmColorAdjust::previewOperation() const
+{
+    const int b = hsbColor_[0]->value(), g = hsbColor_[1]->value(), r = hsbColor_[2]->value();
+    return [=](const cDIBSection& pic) { return pic.ColorAdjust(b, g, r); };
 }
 
 void frmColorAdjust::cmdOK_Click()

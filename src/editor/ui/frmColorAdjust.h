@@ -12,6 +12,9 @@ public:
     QScrollBar* color(int index) const { return hsbColor_[index]; }   // 0 blue, 1 green, 2 red
     void cmdOK_Click();
 
+protected:
+    PreviewOperation previewOperation() const override;
+
 private:
     QScrollBar* hsbColor_[3] = {};
 };

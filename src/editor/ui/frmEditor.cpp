@@ -4,6 +4,7 @@
 
 #include "common/cTraceLog.h"
 #include "editor/ui/EditorCanvas.h"
+#include "image/cDIBSection.h"
 #include "image/PaintTarget.h"
 #include "image/cJPG.h"
 
@@ -82,6 +83,11 @@ frmEditor::frmEditor(EditorMainSide side, QWidget* parent) : QMainWindow(parent)
     Picture1_->setAutoFillBackground(true);
     canvas_ = new EditorCanvas(Picture1_);
     canvas_->setBackground(kCanvasBackground);
+    // The canvas draws from the image object's pictures instead of copying them.
+    canvas_->setPictureAlive([this](const cDIBSection* pic) {
+        const cJPG& jpg = image();
+        return pic == &jpg.Picture() || pic == &jpg.UndoPicture();
+    });
     HScroll1_ = new QScrollBar(Qt::Horizontal, client);
     HScroll1_->setObjectName("HScroll1");
     VScroll1_ = new QScrollBar(Qt::Vertical, client);
@@ -91,8 +97,14 @@ frmEditor::frmEditor(EditorMainSide side, QWidget* parent) : QMainWindow(parent)
         bar->setSingleStep(20);
         bar->hide();
     }
-    connect(HScroll1_, &QScrollBar::valueChanged, this, [this](int v) { canvas_->move(-v, canvas_->y()); });
-    connect(VScroll1_, &QScrollBar::valueChanged, this, [this](int v) { canvas_->move(canvas_->x(), -v); });
+    connect(HScroll1_, &QScrollBar::valueChanged, this, [this](int v) {
+        canvas_->move(-v, canvas_->y());
+        updatePreview();
+    });
+    connect(VScroll1_, &QScrollBar::valueChanged, this, [this](int v) {
+        canvas_->move(canvas_->x(), -v);
+        updatePreview();
+    });
     connect(canvas_, &EditorCanvas::pressed, this, &frmEditor::onPressed);
     connect(canvas_, &EditorCanvas::moved, this, &frmEditor::onMoved);
     connect(canvas_, &EditorCanvas::released, this, &frmEditor::onReleased);
@@ -249,6 +261,8 @@ void frmEditor::setZoom(double zoom)
     canvas_->setZoom(zoom_);
     canvas_->setOutline(selection());
     layoutScrollBars();
+    reduced_.reset();
+    updatePreview();
 }
 
 void frmEditor::zoomIn()

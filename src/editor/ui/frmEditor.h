@@ -12,6 +12,7 @@ class QMenu;
 class QScrollBar;
 class EditorCanvas;
 class JobHost;
+class cDIBSection;
 class cJPG;
 
 // What the editor needs of the main window. The main window fills it in; tests fill in
@@ -61,6 +62,12 @@ public:
     // The context a dialog gets when opened from this window.
     EditorDialogContext dialogContext(const QString& variant = {});
 
+    // The live preview of a dialog: `op` applied to a copy of the part of the picture in
+    // view (reduced to screen pixels when zoomed out), shown over it until endPreview; it
+    // follows scrolling and zooming. No preview in full screen.
+    void showPreview(PreviewOperation op);
+    void endPreview();
+
 public slots:
     // From the main window ("Open In Editor", the "Edit" button).
     void openInEditor();
@@ -107,6 +114,7 @@ private:
     void setZoom(double zoom);
     void clearSelection();
     void updateCurrentImageInEditor();
+    void updatePreview();
     // Asks "Save changes?" for a modified picture; false when the user cancels.
     bool settleUnsavedChanges();
     void onPressed(QPoint at);
@@ -126,4 +134,7 @@ private:
     bool dragging_ = false;
     QPointF lastMouse_{-100, -100};
     bool closing_ = false;
+    PreviewOperation previewOp_;
+    // The picture reduced to the zoom, for previews while zoomed out; made on first need.
+    std::shared_ptr<cDIBSection> reduced_;
 };

@@ -6,7 +6,9 @@
 #include "common/ProgramDir.h"
 #include "common/cTraceLog.h"
 #include "editor/BadPixelMap.h"
+#include "app/PictureTarget.h"
 #include "editor/ui/EditorCanvas.h"
+#include "image/cDIBSection.h"
 #include "image/ImageCommands.h"
 #include "image/PaintTarget.h"
 #include "image/cJPG.h"
@@ -65,7 +67,55 @@ EditorDialogContext frmEditor::dialogContext(const QString& variant)
     ctx.fromEditor = true;
     ctx.variant = variant;
     ctx.repaint = [this] { repaintPicture(); };
+    ctx.preview = [this](PreviewOperation op) { showPreview(std::move(op)); };
+    ctx.endPreview = [this] { endPreview(); };
     return ctx;
+}
+
+void frmEditor::showPreview(PreviewOperation op)
+{
+    previewOp_ = std::move(op);
+    updatePreview();
+}
+
+void frmEditor::endPreview()
+{
+    previewOp_ = nullptr;
+    reduced_.reset();
+    canvas_->setPreview({}, {});
+}
+
+void frmEditor::updatePreview()
+{
+    const cDIBSection& pic = image().Picture();
+    if (!previewOp_ || fullScreen_ || pic.empty()) return;
+    // The part of the picture in view, in picture coordinates.
+    const QRect inView = QRect(-canvas_->pos(), Picture1_->size()) & canvas_->rect();
+    const QRect area = QRectF(inView.x() / zoom_, inView.y() / zoom_, inView.width() / zoom_, inView.height() / zoom_)
+                           .toAlignedRect() &
+                       QRect(0, 0, pic.Width(), pic.Height());
+    if (area.isEmpty()) return;
+    std::unique_ptr<cDIBSection> copy;
+    if (zoom_ >= 1.0) {
+        copy = pic.copyRect(area.x(), area.y(), area.width(), area.height());
+    } else {
+        // Zoomed out, the view holds more picture pixels than screen pixels: the preview
+        // works on the picture reduced to the zoom, the way it is seen.
+        const int w = std::max(1, int(std::lround(pic.Width() * zoom_)));
+        const int h = std::max(1, int(std::lround(pic.Height() * zoom_)));
+        if (!reduced_) reduced_ = pic.Resample(w, h, 0);
+        if (!reduced_) return;
+        const QRect small = QRectF(area.x() * zoom_, area.y() * zoom_, area.width() * zoom_, area.height() * zoom_)
+                                .toAlignedRect() &
+                            QRect(0, 0, reduced_->Width(), reduced_->Height());
+        copy = reduced_->copyRect(small.x(), small.y(), small.width(), small.height());
+    }
+    if (!copy) return;
+    const std::unique_ptr<cDIBSection> result = previewOp_(*copy);
+    if (result)
+        canvas_->setPreview(
+            uprightImage(*result, 0, 0, result->Width(), result->Height()).convertToFormat(QImage::Format_RGB32),
+            area);
 }
 
 void frmEditor::repaintPicture()

@@ -1,5 +1,6 @@
 #include "editor/ui/frmFilter.h"
 
+#include "image/cDIBSection.h"
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
 
@@ -72,6 +73,8 @@ frmFilter::frmFilter(QWidget* parent) : EditorDialogBase(parent, "frmFilter", "F
 
     const FilterKernel identity = filterPreset(-1);
     populateConvolveMatrix(identity.values, identity.divisor);
+    for (QLineEdit* box : txtConv_) connect(box, &QLineEdit::textChanged, this, &frmFilter::controlsChanged);
+    connect(txtConvWeight_, &QLineEdit::textChanged, this, &frmFilter::controlsChanged);
 }
 
 void frmFilter::populateConvolveMatrix(std::span<const int32_t, 10> kernel, float divisor)
@@ -87,11 +90,26 @@ void frmFilter::presetClicked(int index)
     Prefs().setFilterPreset(index);
 }
 
-bool frmFilter::apply()
+FilterEntry frmFilter::typedEntry() const
 {
     std::array<std::string, 10> boxes;
     for (int i = 0; i < 10; ++i) boxes[size_t(i)] = txtConv_[i]->text().toStdString();
-    const FilterEntry entry = readFilterEntries(boxes, txtConvWeight_->text().toStdString());
+    return readFilterEntries(boxes, txtConvWeight_->text().toStdString());
+}
+
+PreviewOperation frmFilter::previewOperation() const
+{
+    // A box being typed into may not hold a number yet: no preview until it does.
+    const FilterEntry entry = typedEntry();
+    if (!entry.ok()) return {};
+    const FilterKernel k = entry.kernel;
+    const int channel = libraryChannel();
+    return [=](const cDIBSection& pic) { return pic.Convolve(k.values, k.divisor, k.shift(), channel); };
+}
+
+bool frmFilter::apply()
+{
+    const FilterEntry entry = typedEntry();
     if (!entry.ok()) {
         showDialogMessage(this, entry.message);
         return false;

@@ -28,7 +28,11 @@ public:
     // Filters with the boxes as they stand; false when nothing was done.
     bool apply();
 
+protected:
+    PreviewOperation previewOperation() const override;
+
 private:
+    FilterEntry typedEntry() const;
     void presetClicked(int index);
     void setAlwaysOnTop(bool on);
 

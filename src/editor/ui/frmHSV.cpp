@@ -1,5 +1,6 @@
 #include "editor/ui/frmHSV.h"
 
+#include "image/cDIBSection.h"
 #include "image/cJPG.h"
 
 #include <QGridLayout>
@@ -22,6 +23,14 @@ frmHSV::frmHSV(QWidget* parent) : EditorDialogBase(parent, "frmHSV", "Hue/Satura
     const auto buttons = addButtonRow(v, this, {{"cmdOK", "OK"}, {"cmdCancel", "Close"}});
     connect(buttons[0], &QPushButton::clicked, this, &frmHSV::cmdOK_Click);
     connect(buttons[1], &QPushButton::clicked, this, &QDialog::hide);
+    for (QScrollBar* bar : {hsbHue_, hsbSat_, hsbVal_})
+        connect(bar, &QScrollBar::valueChanged, this, &frmHSV::controlsChanged);
+}
+
+PreviewOperation frmHSV::previewOperation() const
+{
+    const int h = hsbHue_->value(), s = hsbSat_->value(), val = hsbVal_->value();
+    return [=](const cDIBSection& pic) { return pic.changeHSV(h, s, val); };
 }
 
 void frmHSV::cmdOK_Click()

@@ -14,6 +14,9 @@ public:
     QScrollBar* value() const { return hsbVal_; }
     void cmdOK_Click();
 
+protected:
+    PreviewOperation previewOperation() const override;
+
 private:
     QScrollBar* hsbHue_ = nullptr;
     QScrollBar* hsbSat_ = nullptr;

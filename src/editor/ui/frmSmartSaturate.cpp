@@ -1,5 +1,6 @@
 #include "editor/ui/frmSmartSaturate.h"
 
+#include "image/cDIBSection.h"
 #include "image/cJPG.h"
 
 #include <QGroupBox>
@@ -33,6 +34,7 @@ frmSmartSaturate::frmSmartSaturate(QWidget* parent) : EditorDialogBase(parent, "
     const auto showValue = [this](int value) { Label1_->setText(QString("Color Saturation: %1%").arg(value)); };
     showValue(HScroll1_->value());
     connect(HScroll1_, &QScrollBar::valueChanged, this, showValue);
+    connect(HScroll1_, &QScrollBar::valueChanged, this, &frmSmartSaturate::controlsChanged);
 
     auto* presets = new QGroupBox(this);
     auto* pl = new QVBoxLayout(presets);
@@ -48,6 +50,12 @@ frmSmartSaturate::frmSmartSaturate(QWidget* parent) : EditorDialogBase(parent, "
     const auto buttons = addButtonRow(v, this, {{"cmdOK", "OK"}, {"cmdCancel", "Close"}});
     connect(buttons[0], &QPushButton::clicked, this, &frmSmartSaturate::cmdOK_Click);
     connect(buttons[1], &QPushButton::clicked, this, &QDialog::hide);
+}
+
+PreviewOperation frmSmartSaturate::previewOperation() const
+{
+    const float factor = static_cast<float>(HScroll1_->value()) / 100.0f;
+    return [=](const cDIBSection& pic) { return pic.SmartSaturate(factor); };
 }
 
 void frmSmartSaturate::cmdOK_Click()

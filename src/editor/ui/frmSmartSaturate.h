@@ -16,6 +16,9 @@ public:
     QRadioButton* preset(int index) const { return optPreset_[index]; }
     void cmdOK_Click();
 
+protected:
+    PreviewOperation previewOperation() const override;
+
 private:
     QScrollBar* HScroll1_ = nullptr;
     QLabel* Label1_ = nullptr;

@@ -1,6 +1,7 @@
 // The adjustment dialogs on a real photo: each one's "OK" gives exactly what the image
 // object's own operation gives with the same values, paints once and one Undo takes it
 // back; "Close" keeps the values; bad sizes and failed operations change nothing.
+#include "app/PictureTarget.h"
 #include "common/ConsoleJobHost.h"
 #include "editor/ui/EditorCanvas.h"
 #include "editor/ui/EditorDialogBase.h"
@@ -14,6 +15,7 @@
 #include "editor/ui/frmJPEGQuality.h"
 #include "editor/ui/frmResample.h"
 #include "editor/ui/frmSmartSaturate.h"
+#include "image/cDIBSection.h"
 #include "image/cJPG.h"
 #include "settings/cPrefs.h"
 #include "settings/ui/frmOptions.h"
@@ -135,6 +137,26 @@ const std::vector<OkCase>& okCases()
 }
 
 } // namespace
+
+// The editor window holding `jpg`, opened as the main window's "Open In Editor" does.
+struct OpenEditor {
+    std::istringstream in;
+    std::ostringstream out;
+    ConsoleJobHost host{in, out, ConsoleJobHost::Answers::AlwaysNo};
+    std::unique_ptr<frmEditor> editor;
+    explicit OpenEditor(cJPG& jpg)
+    {
+        EditorMainSide side;
+        side.image = [&jpg]() -> cJPG& { return jpg; };
+        side.currentImageName = [] { return samplePath(); };
+        side.mainDisplaySetup = [] {};
+        side.setEditMenuEnabled = [](bool) {};
+        side.imageHandedBack = [](const QString&) {};
+        side.host = [this]() -> JobHost& { return host; };
+        editor = std::make_unique<frmEditor>(std::move(side));
+        editor->openInEditor();
+    }
+};
 
 class tst_AdjustmentDialogs : public QObject {
     Q_OBJECT
@@ -357,18 +379,8 @@ private slots:
         Window w;
         load(w.jpg);
         const std::vector<uint8_t> original = pixels(w.jpg.Picture());
-        std::istringstream in;
-        std::ostringstream out;
-        ConsoleJobHost host(in, out, ConsoleJobHost::Answers::AlwaysNo);
-        EditorMainSide side;
-        side.image = [&w]() -> cJPG& { return w.jpg; };
-        side.currentImageName = [] { return samplePath(); };
-        side.mainDisplaySetup = [] {};
-        side.setEditMenuEnabled = [](bool) {};
-        side.imageHandedBack = [](const QString&) {};
-        side.host = [&host]() -> JobHost& { return host; };
-        frmEditor editor(std::move(side));
-        editor.openInEditor();
+        OpenEditor opened(w.jpg);
+        frmEditor& editor = *opened.editor;
         const auto shown = [&] {
             const cDIBSection& pic = w.jpg.Picture();
             const QImage img(pic.DIBSectionBitsPtr(), pic.Width(), pic.Height(), pic.BytesPerScanLine(),
@@ -411,6 +423,68 @@ private slots:
     }
 
     // With GLIMMET_SCREENSHOT_DIR set: a picture of each dialog as it opens, the filter too.
+    // Moving a bar shows the result over the part of the picture in view, without touching
+    // the picture; closing without OK shows the picture again; OK applies it once.
+    void livePreview()
+    {
+        Window w;
+        load(w.jpg);
+        const std::vector<uint8_t> original = pixels(w.jpg.Picture());
+        OpenEditor opened(w.jpg);
+        frmEditor& editor = *opened.editor;
+        editor.resize(400, 300);   // less than the 640 x 480 picture is in view
+        editor.findChild<QScrollBar*>("HScroll1")->setValue(100);
+        QCoreApplication::processEvents();
+        const QImage before = editor.canvas()->surface();
+        const auto expected = [&](const QRect& area, int h, int s, int v) {
+            const std::unique_ptr<cDIBSection> whole = w.jpg.Picture().changeHSV(h, s, v);
+            return uprightImage(*whole, area.x(), area.y(), area.width(), area.height())
+                .convertToFormat(QImage::Format_RGB32);
+        };
+
+        editor.action("mnuHSV")->trigger();
+        auto* d = qobject_cast<frmHSV*>(editor.findChild<QWidget*>("frmHSV"));
+        QVERIFY(d && d->isVisible());
+        d->hue()->setValue(40);
+        d->saturation()->setValue(-30);
+        QCoreApplication::processEvents();
+        const QRect area = editor.canvas()->previewArea();
+        QCOMPARE(area.left(), 100);
+        QVERIFY(area.width() < 640 && area.height() < 480 && !area.isEmpty());
+        QCOMPARE(editor.canvas()->preview(), expected(area, 40, -30, 0));
+        QVERIFY(pixels(w.jpg.Picture()) == original);
+        QVERIFY(w.jpg.UndoPicture().empty());
+
+        // Scrolling: the preview follows the view.
+        editor.findChild<QScrollBar*>("HScroll1")->setValue(0);
+        QCOMPARE(editor.canvas()->previewArea().left(), 0);
+
+        click(d, "cmdCancel");
+        QVERIFY(editor.canvas()->preview().isNull());
+        QVERIFY(editor.canvas()->surface() == before);
+        QVERIFY(pixels(w.jpg.Picture()) == original);
+
+        editor.action("mnuHSV")->trigger();
+        d->value()->setValue(10);
+        QCoreApplication::processEvents();
+        QVERIFY(!editor.canvas()->preview().isNull());
+        const std::unique_ptr<cDIBSection> result = w.jpg.Picture().changeHSV(40, -30, 10);
+        const QImage resultShown = expected(QRect(0, 0, 640, 480), 40, -30, 10);
+        click(d, "cmdOK");
+        QVERIFY(editor.canvas()->preview().isNull());
+        QVERIFY(pixels(w.jpg.Picture()) == pixels(*result));
+        QVERIFY(pixels(w.jpg.UndoPicture()) == original);
+        QCOMPARE(editor.canvas()->surface(), resultShown);
+
+        // The canvas draws from the pictures the image object holds, and from nothing else.
+        // Until the next repaint it shows the result from what is now the undo copy.
+        w.jpg.Undo();
+        QCOMPARE(editor.canvas()->surface(), resultShown);
+        w.jpg.clearUp();
+        const QImage blank = editor.canvas()->surface();
+        QCOMPARE(blank.pixel(10, 10), blank.pixel(600, 400));
+    }
+
     void screenshots()
     {
         const QString dir = qEnvironmentVariable("GLIMMET_SCREENSHOT_DIR");
