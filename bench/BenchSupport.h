@@ -92,16 +92,16 @@ public:
     void showProcess() override {}
     void hideProcess() override {}
     void doEvents() override {}
-    std::string stopFlag() const override { return flag_; }
-    void setStopFlag(const std::string& v) override { flag_ = v; }
+    bool stopRequested() const override { return stop_; }
+    void setStopRequested(bool on) override { stop_ = on; }
     MsgAnswer messageBox(const std::string&, const std::string&, MsgButtons buttons, MsgIcon) override
     {
         return buttons == MsgButtons::OK ? MsgAnswer::OK : MsgAnswer::No;
     }
-    std::string confirm(const std::string&) override { return "N"; }
+    MsgAnswer confirm(const std::string&) override { return MsgAnswer::No; }
 
 private:
-    std::string flag_;
+    bool stop_ = false;
 };
 
 // A photo-like picture: soft shapes of several sizes with colour, and a fine grain, so the

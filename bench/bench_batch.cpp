@@ -26,16 +26,16 @@ public:
     void showProcess() override {}
     void hideProcess() override {}
     void doEvents() override {}
-    std::string stopFlag() const override { return flag_; }
-    void setStopFlag(const std::string& v) override { flag_ = v; }
+    bool stopRequested() const override { return stop_; }
+    void setStopRequested(bool on) override { stop_ = on; }
     MsgAnswer messageBox(const std::string&, const std::string&, MsgButtons, MsgIcon) override
     {
         return MsgAnswer::Yes;
     }
-    std::string confirm(const std::string&) override { return "Y"; }
+    MsgAnswer confirm(const std::string&) override { return MsgAnswer::Yes; }
 
 private:
-    std::string flag_;
+    bool stop_ = false;
 };
 
 struct Fixture {

@@ -1,5 +1,6 @@
 # Fails when a source file includes a header of a layer above its own (see
-# docs/architecture.md), or when code below the windows includes Qt.
+# docs/architecture.md), when code below the windows includes Qt, or when any source
+# compares a value with the string "True".
 #   cmake -DSOURCE_DIR=<repo> -P cmake/CheckLayers.cmake
 # Layers, lowest first; a folder may include its own layer and every layer below.
 set(LAYER_resample 0)
@@ -30,6 +31,13 @@ foreach(f ${files})
         list(APPEND problems "src/${f}: folder '${dir}' has no layer (add it to cmake/CheckLayers.cmake)")
         continue()
     endif()
+    # State is carried in booleans and enums: a flag spelled "True" compared as text is how
+    # a stop request once went unseen.
+    file(STRINGS ${SOURCE_DIR}/src/${f} compared REGEX "[=!]=[ \t]*\"True\"|\"True\"[ \t]*[=!]=")
+    foreach(line ${compared})
+        string(STRIP "${line}" line)
+        list(APPEND problems "src/${f}: compares with the string \"True\" (${line})")
+    endforeach()
     if(mine GREATER_EQUAL ${LAYER_windows})
         continue()
     endif()

@@ -28,9 +28,9 @@ void GuiJobHost::hideProcess() { frmProcess::shared().hide(); }
 
 void GuiJobHost::doEvents() { QCoreApplication::processEvents(); }
 
-std::string GuiJobHost::stopFlag() const { return frmProcess::shared().stopFlag().toStdString(); }
+bool GuiJobHost::stopRequested() const { return frmProcess::shared().stopRequested(); }
 
-void GuiJobHost::setStopFlag(const std::string& value) { frmProcess::shared().setStopFlag(qs(value)); }
+void GuiJobHost::setStopRequested(bool on) { frmProcess::shared().setStopRequested(on); }
 
 MsgAnswer GuiJobHost::messageBox(const std::string& title, const std::string& text,
                                  MsgButtons buttons, MsgIcon icon)
@@ -60,9 +60,9 @@ MsgAnswer GuiJobHost::messageBox(const std::string& title, const std::string& te
     }
 }
 
-std::string GuiJobHost::confirm(const std::string& question)
+MsgAnswer GuiJobHost::confirm(const std::string& question)
 {
-    return frmConfirmation::ask(qs(question), parent_) ? "Y" : "N";
+    return frmConfirmation::ask(qs(question), parent_) ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
 bool DesktopOpener::openLocation(const std::string& item, std::string& error)

@@ -15,11 +15,11 @@ public:
     void showProcess() override;
     void hideProcess() override;
     void doEvents() override;
-    std::string stopFlag() const override;
-    void setStopFlag(const std::string& value) override;
+    bool stopRequested() const override;
+    void setStopRequested(bool on) override;
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons buttons,
                          MsgIcon icon) override;
-    std::string confirm(const std::string& question) override;
+    MsgAnswer confirm(const std::string& question) override;
 
 private:
     QWidget* parent_;

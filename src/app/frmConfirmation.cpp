@@ -30,8 +30,8 @@ frmConfirmation::frmConfirmation(const QString& question, QWidget* parent)
     row->addWidget(no);
     row->addStretch();
     col->addLayout(row);
-    connect(yes, &QPushButton::clicked, this, [this] { answer_ = "Y"; accept(); });
-    connect(no, &QPushButton::clicked, this, [this] { answer_ = "N"; reject(); });
+    connect(yes, &QPushButton::clicked, this, [this] { yes_ = true; accept(); });
+    connect(no, &QPushButton::clicked, this, [this] { yes_ = false; reject(); });
     no->setDefault(true);
 }
 
@@ -42,5 +42,5 @@ bool frmConfirmation::ask(const QString& question, QWidget* parent)
     if (QScreen* s = QGuiApplication::primaryScreen())
         dlg.move(s->availableGeometry().center() - dlg.rect().center());
     dlg.exec();
-    return dlg.ConfirmAnswer() == QLatin1String("Y");
+    return dlg.answeredYes();
 }

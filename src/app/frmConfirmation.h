@@ -9,12 +9,12 @@ class frmConfirmation : public QDialog {
 public:
     explicit frmConfirmation(const QString& question, QWidget* parent = nullptr);
 
-    // "Y" or "N" once a button was pressed; closing the window any other way answers "N".
-    QString ConfirmAnswer() const { return answer_; }
+    // True once "Yes" was pressed; "No" or closing the window any other way answers no.
+    bool answeredYes() const { return yes_; }
 
     // Shows the question modally, centred on the screen, and returns true for "Yes".
     static bool ask(const QString& question, QWidget* parent = nullptr);
 
 private:
-    QString answer_ = "N";
+    bool yes_ = false;
 };

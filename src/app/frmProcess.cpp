@@ -27,7 +27,7 @@ frmProcess::frmProcess(QWidget* parent)
     cmdStop_ = new QPushButton("Stop", this);
     cmdStop_->setObjectName("cmdStop");
     col->addWidget(cmdStop_, 0, Qt::AlignHCenter);
-    connect(cmdStop_, &QPushButton::clicked, this, [this] { stopFlag_ = "True"; });
+    connect(cmdStop_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
 }
 
 frmProcess& frmProcess::shared()

@@ -4,8 +4,7 @@
 class QLabel;
 class QPushButton;
 
-// The status window every long job shows; its "Stop" button sets the stop flag, which is the
-// text kept in the button's tag.
+// The status window every long job shows; its "Stop" button asks the running job to stop.
 class frmProcess : public QDialog {
     Q_OBJECT
 public:
@@ -17,13 +16,13 @@ public:
 
     void setStatus(const QString& text);
     QString status() const;
-    QString stopFlag() const { return stopFlag_; }
-    void setStopFlag(const QString& v) { stopFlag_ = v; }
+    bool stopRequested() const { return stopRequested_; }
+    void setStopRequested(bool on) { stopRequested_ = on; }
     // Shows the window centred on the main window and lets it paint.
     void showCentred();
 
 private:
     QLabel* lblStatus_;
     QPushButton* cmdStop_;
-    QString stopFlag_;
+    bool stopRequested_ = false;
 };

@@ -166,10 +166,7 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
     const int quality = script.quality.value_or(options.quality);
     const bool single = script.commands.size() == 1 && script.commands[0].line == 0;
 
-    JobStyle style;
-    style.clearValue = "Go";
-    style.exactCase = true;
-    JobProgress progress(host, style, "");
+    JobProgress progress(host, JobStyle{}, "");
     const size_t n = files.size();
     const int jobs = std::max(1, options.jobs);
     OrderedWorkers<Processed> workers(n, jobs, 2 * static_cast<size_t>(jobs), [&](size_t i) {

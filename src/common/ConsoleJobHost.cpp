@@ -96,7 +96,7 @@ void ConsoleJobHost::doEvents()
     out_.flush();
     if (gInterrupted) {
         gInterrupted = 0;
-        flag_ = "True";
+        stop_ = true;
     }
 }
 
@@ -116,10 +116,10 @@ MsgAnswer ConsoleJobHost::messageBox(const std::string& title, const std::string
     return yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
-std::string ConsoleJobHost::confirm(const std::string& question)
+MsgAnswer ConsoleJobHost::confirm(const std::string& question)
 {
     bool cancelled = false;
-    return ask(plain(question), false, cancelled) ? "Y" : "N";
+    return ask(plain(question), false, cancelled) ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
 bool ConsoleJobHost::ask(const std::string& question, bool withCancel, bool& cancelled)
@@ -130,7 +130,7 @@ bool ConsoleJobHost::ask(const std::string& question, bool withCancel, bool& can
     if (answers_ == Answers::Refuse) {
         out_ << "(no answer without a terminal: give --yes or --no)" << '\n';
         unanswered_ = true;
-        flag_ = "True";
+        stop_ = true;
         cancelled = withCancel;
         return false;
     }

@@ -27,11 +27,11 @@ public:
     void showProcess() override;
     void hideProcess() override;
     void doEvents() override;
-    std::string stopFlag() const override { return flag_; }
-    void setStopFlag(const std::string& value) override { flag_ = value; }
+    bool stopRequested() const override { return stop_; }
+    void setStopRequested(bool on) override { stop_ = on; }
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons buttons,
                          MsgIcon icon) override;
-    std::string confirm(const std::string& question) override;
+    MsgAnswer confirm(const std::string& question) override;
 
     // Off: status lines are not printed (--quiet, or output that is not a terminal);
     // messages and questions still are.
@@ -44,7 +44,8 @@ private:
     std::istream& in_;
     std::ostream& out_;
     Answers answers_;
-    std::string flag_, caption_, pending_;
+    std::string caption_, pending_;
+    bool stop_ = false;
     bool shown_ = false;
     bool statusLines_ = true;
     bool unanswered_ = false;

@@ -1,7 +1,5 @@
 #include "common/JobHost.h"
 
-#include "common/TextFunctions.h"
-
 const char* const kProgramTitle = "Glimmet";
 const char* const kAbortQuestion = "Are you sure you want to abort?";
 
@@ -19,8 +17,8 @@ bool JobHost::askYesNo(const std::string& title, const std::string& text, MsgIco
 JobProgress::JobProgress(JobHost& host, JobStyle style, const std::string& firstStatus)
     : host_(host), style_(std::move(style))
 {
-    // A flag left at "True" by an earlier job must not stop this one.
-    host_.setStopFlag(style_.clearValue);
+    // A stop left over from an earlier job must not stop this one.
+    host_.setStopRequested(false);
     host_.setProcessCaption(style_.caption);
     host_.setStatus(firstStatus);
     host_.showProcess();
@@ -43,15 +41,9 @@ void JobProgress::yield()
     host_.doEvents();
 }
 
-bool JobProgress::stopRequested() const
-{
-    std::string flag = host_.stopFlag();
-    return style_.exactCase ? flag == "True" : equalsIgnoreCase(flag, "True");
-}
-
 void JobProgress::clearStop()
 {
-    host_.setStopFlag(style_.clearValue);
+    host_.setStopRequested(false);
 }
 
 bool JobProgress::shouldStop()

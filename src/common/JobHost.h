@@ -4,7 +4,7 @@
 #include "common/UserMessage.h"
 
 // Everything a job asks of the user interface: the status window frmProcess (caption,
-// lblStatus, the stop flag kept in cmdStop's tag), letting pending window events run,
+// lblStatus, whether "Stop" was clicked), letting pending window events run,
 // message boxes and questions, and the Yes/No window frmConfirmation. The main window
 // implements it with real windows, glimmet-cli on the terminal, the tests from a script.
 
@@ -24,16 +24,16 @@ public:
     virtual void setStatus(const std::string& text) = 0;
     virtual void showProcess() = 0;
     virtual void hideProcess() = 0;   // stays loaded, keeps its last status text
-    // Lets pending window events run; a click on "Stop" arrives here and sets the flag.
+    // Lets pending window events run; a click on "Stop" arrives here and sets the request.
     virtual void doEvents() = 0;
-    virtual std::string stopFlag() const = 0;
-    virtual void setStopFlag(const std::string& value) = 0;
+    virtual bool stopRequested() const = 0;
+    virtual void setStopRequested(bool on) = 0;
 
     // A message box; returns the button pressed (OK for an OK-only box).
     virtual MsgAnswer messageBox(const std::string& title, const std::string& text,
                                  MsgButtons buttons, MsgIcon icon) = 0;
-    // frmConfirmation ("Confirm"): the question in lblConfirm, answered "Y" or "N".
-    virtual std::string confirm(const std::string& question) = 0;
+    // frmConfirmation ("Confirm"): the question in lblConfirm, answered Yes or No.
+    virtual MsgAnswer confirm(const std::string& question) = 0;
 
     // Shorthands over messageBox.
     void showMessage(const UserMessage& m, MsgIcon icon = MsgIcon::None);
@@ -41,15 +41,13 @@ public:
                   MsgIcon icon = MsgIcon::Question);
 };
 
-// How a job treats the stop flag; each job states its own.
+// How a job treats "Stop"; each job states its own.
 struct JobStyle {
-    std::string clearValue = "False";   // "False", "Go" or "" -- what the flag is cleared to
-    bool exactCase = false;             // compare the flag with "True" with exact letter case
     bool askBeforeAbort = false;        // jobs that leave partial results ask first
     std::string caption = "Status";
 };
 
-// The protocol every long job follows, as a guard: the constructor clears the stop flag,
+// The protocol every long job follows, as a guard: the constructor clears the stop request,
 // shows the first status text and lets the window paint; status() is called per item;
 // shouldStop() between items; the destructor (or finish()) hides the window on every
 // exit path, leaving the last status text in place.
@@ -62,10 +60,10 @@ public:
 
     void status(const std::string& text);   // sets lblStatus and lets events run
     void yield();                           // lets events run
-    bool stopRequested() const;             // the flag reads "True" (by the job's rule)
+    bool stopRequested() const { return host_.stopRequested(); }
     void clearStop();
     // True when the job should end now. Jobs that ask first put "Are you sure you want to
-    // abort?" to the user: Yes ends the job, No clears the flag and the job goes on.
+    // abort?" to the user: Yes ends the job, No clears the request and the job goes on.
     bool shouldStop();
     bool aborted() const { return aborted_; }
     void finish();                          // hides the window now

@@ -89,19 +89,13 @@ bool fixList(JobProgress& progress, const std::string& folder,
     return true;
 }
 
-JobStyle fixStyle()
-{
-    JobStyle s;
-    s.clearValue = "Go";
-    return s;
-}
 
 } // namespace
 
 bool FixFileDate(const std::string& path, const FixFileDateOptions& options,
                  FixFileDateReport* report)
 {
-    if (path.empty() || path == "changed") return false;
+    if (path.empty()) return false;
     if (logging()) TraceLog().LogPrint("About to fix time stamp for current file (" + path + ")");
     FixFileDateReport local;
     return fixOne(path, options, true, report ? *report : local);
@@ -112,7 +106,7 @@ FixFileDateReport FixFileDateMultiple(JobHost& host, const std::vector<std::stri
 {
     FixFileDateReport report;
     if (files.size() < 2) return report;
-    JobProgress progress(host, fixStyle(), kFixingStatus);
+    JobProgress progress(host, JobStyle{}, kFixingStatus);
     fixList(progress, files[0], {files.begin() + 1, files.end()}, false, options, report);
     progress.clearStop();
     return report;
@@ -134,7 +128,7 @@ FixFileDateReport FixFileDateMultipleDir(JobHost& host, const std::string& direc
         report.failed.push_back(directory + ": " + description);
         return report;
     }
-    JobProgress progress(host, fixStyle(), kFixingStatus);
+    JobProgress progress(host, JobStyle{}, kFixingStatus);
     for (const std::string& sub : subdirs) {
         if (sub.empty()) continue;
         const std::string folder = addBackslash(directory) + sub;

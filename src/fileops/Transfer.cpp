@@ -327,7 +327,7 @@ TransferReport transferImages(JobHost& host, const std::string& source,
     r.reached = r.files;
     if (options.dryRun && !destinationExists) r.lines.push_back(dst + " (created)");
     for (size_t i = 0; i < files.size(); ++i) {
-        if (host.stopFlag() == "True") {
+        if (host.stopRequested()) {
             r.stopped = true;
             r.reached = static_cast<int>(i);
             break;

@@ -70,7 +70,7 @@ struct TransferReport {
 std::string transferSummaryText(const TransferReport& r);
 
 // transferImages (source, destination, extensions): the status text goes through
-// host.setStatus, "Stop" is host.stopFlag() == "True" between files.
+// host.setStatus, "Stop" is host.stopRequested() between files.
 TransferReport transferImages(JobHost& host, const std::string& source,
                               const std::string& destination, const TransferOptions& options);
 

@@ -532,12 +532,12 @@ TransformReport transformImage(JobHost& host, const TransformRequest& request, T
         report.stopped = true;
         return report;
     }
-    if (request.currentImage.empty() || request.currentImage == "changed") {
+    if (request.currentImage.empty()) {
         host.messageBox(kProgramTitle, kTransformNoImageText, MsgButtons::OK, MsgIcon::None);
         report.stopped = true;
         return report;
     }
-    if (request.showConfirmDialog && host.confirm(transformConfirmText(options.resetOrientation)) == "N") {
+    if (request.showConfirmDialog && host.confirm(transformConfirmText(options.resetOrientation)) == MsgAnswer::No) {
         report.stopped = true;
         return report;
     }

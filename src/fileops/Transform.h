@@ -50,7 +50,7 @@ bool askApplyToMarked(JobHost& host, size_t markedCount);
 
 // The command of the windows: the current image (or, when the user says so, the marked ones).
 struct TransformRequest {
-    std::string currentImage;            // "" or "changed": nothing loaded
+    std::string currentImage;            // "": nothing loaded
     bool imageModified = false;          // the picture was edited and not saved
     bool showConfirmDialog = true;       // mnuShowConfirmDialog
     std::vector<std::string> markedImages;   // full paths

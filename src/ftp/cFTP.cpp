@@ -147,7 +147,7 @@ std::string putOnWorker(FtpTransport& transport, const cFTP& ftp, const std::str
             if (cv.wait_for(lock, std::chrono::milliseconds(30), [&] { return finished; })) break;
         }
         host.doEvents();
-        if (host.stopFlag() == "True") stop = true;
+        if (host.stopRequested()) stop = true;
         progress.fileDone = done.load();
         if (total.load() > 0) progress.fileTotal = total.load();
         progress.allDone = allBefore + progress.fileDone;

@@ -105,7 +105,7 @@ bool createMasterIndexPage(JobHost& host, const std::string& path, const PageSet
     html += "<tr>" + headingCell(fonts, "Folder") + headingCell(fonts, "Size") +
             headingCell(fonts, "Files") + "</TR>\r\n\r\n";
 
-    JobProgress progress(host, {"False", true, false, "Creating Master Index Page"}, "");
+    JobProgress progress(host, {.caption = "Creating Master Index Page"}, "");
     const std::string pageFile = dir + kMasterIndexFileName;
     AtomicFile page(pageFile);
     page.write(html);

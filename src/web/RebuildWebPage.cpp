@@ -20,7 +20,7 @@ bool RebuildLastWebPage(cThumbnailPageMaker& m, const PageSettings& s,
             "\r\n\r\nContinue?\r\n\r\nNote: This will not recreate thumbnails or resized "
             "images, but will rewrite the HTML page allowing you to modify and of the web page "
             "content settings.\r\nYou can disable this warning from the options menu.";
-        if (host.confirm(question) == "N") return false;
+        if (host.confirm(question) == MsgAnswer::No) return false;
     }
     const std::vector<std::string> images = m.ImageArray;
     if (!scanWebPageParameters(m, s.controls, s.prefs, images, currentDirectory, host,

@@ -51,7 +51,7 @@ bool cThumbnailPageMaker::scriptVersion() const
 bool cThumbnailPageMaker::CreateWebPage(JobHost& host, const PageSettings& s)
 {
     host.showProcess();
-    host.setStopFlag("False");
+    host.setStopRequested(false);
     if (!hasImages()) {
         // Without an image folder there is no place the page could go.
         host.hideProcess();
@@ -83,7 +83,7 @@ bool cThumbnailPageMaker::CreateWebPage(JobHost& host, const PageSettings& s)
 
     if (!addCells(html, host, s)) {
         if (host.askYesNo(kProgramTitle, kAbortQuestion, MsgIcon::Question)) return false;
-        host.setStopFlag("False");
+        host.setStopRequested(false);
         host.showProcess();
         host.doEvents();
     }
@@ -140,7 +140,7 @@ bool cThumbnailPageMaker::addCells(std::string& html, JobHost& host, const PageS
         if (!flagAt(ThumbExists, i) || isThumbnailName(F)) continue;
         host.setStatus("Adding " + D + F + " to web page");
         host.doEvents();
-        if (host.stopFlag() == "True") {
+        if (host.stopRequested()) {
             host.hideProcess();
             stopped = true;
             break;

@@ -17,20 +17,20 @@ namespace {
 class RecordingHost : public JobHost {
 public:
     QStringList boxes;
-    std::string flag;
+    bool stop = false;
     void setProcessCaption(const std::string&) override {}
     void setStatus(const std::string&) override {}
     void showProcess() override {}
     void hideProcess() override {}
     void doEvents() override {}
-    std::string stopFlag() const override { return flag; }
-    void setStopFlag(const std::string& v) override { flag = v; }
+    bool stopRequested() const override { return stop; }
+    void setStopRequested(bool on) override { stop = on; }
     MsgAnswer messageBox(const std::string&, const std::string& text, MsgButtons buttons, MsgIcon) override
     {
         boxes << QString::fromStdString(text);
         return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
     }
-    std::string confirm(const std::string&) override { return "Y"; }
+    MsgAnswer confirm(const std::string&) override { return MsgAnswer::Yes; }
 };
 
 void writeJpeg(const QString& path)

@@ -1,4 +1,4 @@
-// The status window's stop flag and the Yes/No confirmation window.
+// The status window's stop request and the Yes/No confirmation window.
 #include "app/frmConfirmation.h"
 #include "app/frmProcess.h"
 #include "support/QtTestHome.h"
@@ -10,15 +10,15 @@
 class tst_JobWindows : public QObject {
     Q_OBJECT
 private slots:
-    void stopSetsTheFlagOnly()
+    void stopSetsTheRequestOnly()
     {
         frmProcess p;
         QCOMPARE(p.windowTitle(), QString("Status"));
-        p.setStopFlag("False");
+        p.setStopRequested(false);
         p.setStatus("Extracting thumbnail from: \r\n/x/a.jpg");
         p.showCentred();
         p.findChild<QPushButton*>("cmdStop")->click();
-        QCOMPARE(p.stopFlag(), QString("True"));
+        QVERIFY(p.stopRequested());
         QVERIFY(p.isVisible());
         QCOMPARE(p.findChild<QLabel*>("lblStatus")->text(), QString("Extracting thumbnail from: \r\n/x/a.jpg"));
     }
@@ -26,15 +26,15 @@ private slots:
     void confirmationAnswers_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("answer");
-        QTest::newRow("yes") << "cmdYes" << "Y";
-        QTest::newRow("no") << "cmdNo" << "N";
-        QTest::newRow("closed") << "" << "N";
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << "cmdYes" << true;
+        QTest::newRow("no") << "cmdNo" << false;
+        QTest::newRow("closed") << "" << false;
     }
     void confirmationAnswers()
     {
         QFETCH(QString, button);
-        QFETCH(QString, answer);
+        QFETCH(bool, yes);
         frmConfirmation dlg("Rotate this image?");
         QCOMPARE(dlg.windowTitle(), QString("Confirm"));
         QCOMPARE(dlg.findChild<QLabel*>("lblConfirm")->text(), QString("Rotate this image?"));
@@ -43,7 +43,7 @@ private slots:
             else dlg.findChild<QPushButton*>(button)->click();
         });
         dlg.exec();
-        QCOMPARE(dlg.ConfirmAnswer(), answer);
+        QCOMPARE(dlg.answeredYes(), yes);
     }
 };
 

@@ -26,9 +26,9 @@ int runDummyJob(JobHost& host, const JobStyle& style, int items)
 TEST(JobProgress, ANormalRunClearsShowsAndHides)
 {
     ScriptedJobHost host;
-    host.flag = "True";   // left set by an earlier job: must not stop this one
-    EXPECT_EQ(runDummyJob(host, JobStyle{"Go"}, 2), 2);
-    EXPECT_EQ(host.log, (Log{"flag Go", "caption Status", "status Starting", "show", "events",
+    host.stop = true;   // left set by an earlier job: must not stop this one
+    EXPECT_EQ(runDummyJob(host, JobStyle{}, 2), 2);
+    EXPECT_EQ(host.log, (Log{"stop off", "caption Status", "status Starting", "show", "events",
                              "status Item 1", "events", "status Item 2", "events", "hide"}));
     EXPECT_FALSE(host.visible);
     EXPECT_EQ(host.status, "Item 2");   // the last text stays for the next showing
@@ -43,37 +43,18 @@ TEST(JobProgress, StopEndsAJobWithoutPartialResultsAtOnce)
     EXPECT_FALSE(host.visible);
 }
 
-TEST(JobProgress, StopFlagComparisonFollowsTheJob)
-{
-    struct Case {
-        const char* flag;
-        bool exact;
-        bool stops;
-    } cases[] = {{"True", false, true}, {"TRUE", false, true}, {"true", true, false},
-                 {"True", true, true},  {"Go", false, false},  {"", false, false}};
-    for (const Case& c : cases) {
-        ScriptedJobHost host;
-        JobStyle style;
-        style.exactCase = c.exact;
-        JobProgress job(host, style, "x");
-        host.flag = c.flag;
-        EXPECT_EQ(job.shouldStop(), c.stops) << c.flag << " exact=" << c.exact;
-    }
-}
-
 TEST(JobProgress, PartialResultJobsAskBeforeAborting)
 {
     JobStyle style;
     style.askBeforeAbort = true;
-    style.clearValue = "";
 
-    ScriptedJobHost goOn;   // No: the flag is cleared and the next item runs
+    ScriptedJobHost goOn;   // No: the request is cleared and the next item runs
     goOn.stopAtEvents = {2};
     goOn.answers = {MsgAnswer::No};
     EXPECT_EQ(runDummyJob(goOn, style, 3), 3);
     ASSERT_EQ(goOn.boxes.size(), 1u);
     EXPECT_EQ(goOn.boxes[0], (UserMessage{"Glimmet", "Are you sure you want to abort?"}));
-    EXPECT_EQ(goOn.flag, "");
+    EXPECT_FALSE(goOn.stop);
 
     ScriptedJobHost stop;   // Yes: the job ends as aborted
     stop.stopAtEvents = {2};
@@ -109,8 +90,8 @@ TEST(JobHost, MessageShorthands)
     host.showMessage({"", "Done."});
     host.answers = {MsgAnswer::Yes};
     EXPECT_TRUE(host.askYesNo("Confirm", "Overwrite?"));
-    host.confirmAnswers = {"N"};
-    EXPECT_EQ(host.confirm("Delete originals?"), "N");
+    host.confirmAnswers = {MsgAnswer::No};
+    EXPECT_EQ(host.confirm("Delete originals?"), MsgAnswer::No);
     EXPECT_EQ(host.log, (Log{"box Glimmet|Done.", "box Confirm|Overwrite?",
                              "confirm Delete originals?"}));
 }
@@ -132,8 +113,8 @@ TEST(ConsoleJobHost, PrintsStatusAndAnswersFromTheTerminalOrFlags)
         job.status("Renaming: /p/b.jpg");
     }
     EXPECT_TRUE(host.askYesNo("Confirm", "/p/x.htm already exists.  Overwrite?"));
-    EXPECT_EQ(host.confirm("Delete?"), "N");
-    EXPECT_EQ(host.confirm("Again?"), "N");   // end of input: the careful answer
+    EXPECT_EQ(host.confirm("Delete?"), MsgAnswer::No);
+    EXPECT_EQ(host.confirm("Again?"), MsgAnswer::No);   // end of input: the careful answer
     EXPECT_EQ(out.str(), "Extracting thumbnail from:  /p/a.jpg\n"
                          "Renaming: /p/b.jpg\n"
                          "Confirm: /p/x.htm already exists.  Overwrite?\n"
@@ -143,7 +124,7 @@ TEST(ConsoleJobHost, PrintsStatusAndAnswersFromTheTerminalOrFlags)
     std::ostringstream quiet;
     ConsoleJobHost yes(none, quiet, ConsoleJobHost::Answers::AlwaysYes);
     EXPECT_TRUE(yes.askYesNo("Confirm", "Overwrite?"));
-    EXPECT_EQ(yes.confirm("Delete?"), "Y");
+    EXPECT_EQ(yes.confirm("Delete?"), MsgAnswer::Yes);
 }
 
 TEST(ConsoleJobHost, WithoutAnyoneToAnswerAQuestionStopsTheJob)

@@ -140,9 +140,9 @@ TEST(FixFileDate, SummerAndWinterPhotosGetTheirCaptureTime)
     EXPECT_EQ(r.failed[0], none + ": No time data found");
     EXPECT_EQ(host.status, "Fixing Time/Date Stamp for:\r\nAFCP.jpg");
     EXPECT_FALSE(host.visible);
-    EXPECT_EQ(host.flag, "Go");
+    EXPECT_FALSE(host.stop);
     EXPECT_FALSE(FixFileDate(none, noCorrection()));
-    EXPECT_FALSE(FixFileDate("changed", noCorrection()));
+    EXPECT_FALSE(FixFileDate("", noCorrection()));
 }
 
 // The directory job works on the sub-folders one level down (not the chosen folder itself,

@@ -193,9 +193,9 @@ TEST(Transform, CommandRefusesAsksAndGoesOnAsTold)
         r.imageModified = true;
         transformImage(host, r, TransformKind::Rotate90, o);
         ScriptedJobHost host2;
-        transformImage(host2, request("changed"), TransformKind::Rotate90, o);
+        transformImage(host2, request(""), TransformKind::Rotate90, o);
         ScriptedJobHost host3;
-        host3.confirmAnswers = {"N"};
+        host3.confirmAnswers = {MsgAnswer::No};
         transformImage(host3, request(a), TransformKind::Rotate90, o);
         EXPECT_EQ(host.boxes, (std::vector<UserMessage>{{"Glimmet", kTransformModifiedText}}));
         EXPECT_EQ(host2.boxes, (std::vector<UserMessage>{{"Glimmet", kTransformNoImageText}}));
@@ -205,7 +205,7 @@ TEST(Transform, CommandRefusesAsksAndGoesOnAsTold)
     {
         // Two marked images, "Yes": both are turned, the current one is not asked about.
         ScriptedJobHost host;
-        host.confirmAnswers = {"Y"};
+        host.confirmAnswers = {MsgAnswer::Yes};
         host.answers = {MsgAnswer::Yes};
         TransformRequest r = request(dir.file("current.jpg"));
         r.markedImages = {a, b};

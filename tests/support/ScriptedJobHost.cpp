@@ -31,13 +31,13 @@ void ScriptedJobHost::doEvents()
     ++events;
     log.push_back("events");
     if (stopAtEvents.count(events))
-        setStopFlag("True");   // what a click on cmdStop does
+        setStopRequested(true);   // what a click on cmdStop does
 }
 
-void ScriptedJobHost::setStopFlag(const std::string& value)
+void ScriptedJobHost::setStopRequested(bool on)
 {
-    flag = value;
-    log.push_back("flag " + value);
+    stop = on;
+    log.push_back(on ? "stop on" : "stop off");
 }
 
 MsgAnswer ScriptedJobHost::messageBox(const std::string& title, const std::string& text,
@@ -56,14 +56,14 @@ MsgAnswer ScriptedJobHost::messageBox(const std::string& title, const std::strin
     return a;
 }
 
-std::string ScriptedJobHost::confirm(const std::string& question)
+MsgAnswer ScriptedJobHost::confirm(const std::string& question)
 {
     log.push_back("confirm " + question);
     if (confirmAnswers.empty()) {
         ADD_FAILURE() << "unscripted confirmation: " << question;
-        return "N";
+        return MsgAnswer::No;
     }
-    std::string a = confirmAnswers.front();
+    MsgAnswer a = confirmAnswers.front();
     confirmAnswers.pop_front();
     return a;
 }

@@ -7,19 +7,20 @@
 #include "common/JobHost.h"
 
 // A JobHost for tests: answers questions from a script and records every call in `log`
-// ("caption Status", "status ...", "show", "hide", "events", "flag False",
+// ("caption Status", "status ...", "show", "hide", "events", "stop off",
 // "box <title>|<text>", "confirm <question>"), so a test can compare the whole dialogue.
 class ScriptedJobHost : public JobHost {
 public:
     // Scripted replies, taken in order. A question without one fails the test and gets No.
     std::deque<MsgAnswer> answers;
-    std::deque<std::string> confirmAnswers;   // "Y" / "N"
+    std::deque<MsgAnswer> confirmAnswers;   // Yes / No
     // "Stop" is clicked during these calls of doEvents (1-based count).
     std::set<int> stopAtEvents;
 
     std::vector<std::string> log;
     std::vector<UserMessage> boxes;   // every message box, questions included
-    std::string caption, status, flag;
+    std::string caption, status;
+    bool stop = false;
     bool visible = false;
     int events = 0;
 
@@ -28,9 +29,9 @@ public:
     void showProcess() override;
     void hideProcess() override;
     void doEvents() override;
-    std::string stopFlag() const override { return flag; }
-    void setStopFlag(const std::string& value) override;
+    bool stopRequested() const override { return stop; }
+    void setStopRequested(bool on) override;
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons buttons,
                          MsgIcon icon) override;
-    std::string confirm(const std::string& question) override;
+    MsgAnswer confirm(const std::string& question) override;
 };

@@ -390,14 +390,14 @@ TEST(ThumbnailPage, RebuildUsesTheLastImagesWithTodaysSettings)
     c.txtFileName = "again.htm";
     const PageSettings now = makePageSettings(cPrefs{}, c, {"Default"}, kNow);
     ScriptedJobHost host;
-    host.confirmAnswers = {"N"};
+    host.confirmAnswers = {MsgAnswer::No};
     EXPECT_FALSE(RebuildLastWebPage(r.maker, now, "/", host));
     EXPECT_FALSE(fileExists(dir.file("again.htm")));
     ASSERT_EQ(host.log.size(), 1u);
     EXPECT_EQ(host.log[0].rfind("confirm Glimmet is about to rebuild the HTML code for the last "
                                 "page it \r\ncreated: " + dir.path(), 0), 0u) << host.log[0];
 
-    host.confirmAnswers = {"Y"};
+    host.confirmAnswers = {MsgAnswer::Yes};
     ASSERT_TRUE(RebuildLastWebPage(r.maker, now, "/", host));
     EXPECT_EQ(r.maker.lastWrittenWebPageName(), dir.file("again.htm"));
     const std::string page = readFile(dir.file("again.htm"));

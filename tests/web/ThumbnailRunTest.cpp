@@ -267,7 +267,7 @@ TEST(ThumbnailRun, StopAfterTheThirdFileLeavesOnlyWholeFiles)
         void setStatus(const std::string& text) override
         {
             ScriptedJobHost::setStatus(text);
-            if (text.find(third) != std::string::npos) setStopFlag("True");
+            if (text.find(third) != std::string::npos) setStopRequested(true);
         }
     };
     TempDir dir;

@@ -73,13 +73,6 @@ void afterJob(frmMain& w, const RenameSummary& s)
 void renameCurrent(frmMain& w)
 {
     const QString current = App().CurrentImageName;
-    if (current == "changed") {
-        w.showMessage("Error",
-                      "The image you are trying to rename has had its name changed since it was "
-                      "initially loaded.  Reloaded the image you want to rename and try again.",
-                      QMessageBox::Information);
-        return;
-    }
     RenameSummary s;
     withHost(w, [&](JobHost& h) { s = renameCurrentImage(h, current.toStdString(), renameOptions()); });
     afterJob(w, s);
@@ -206,7 +199,7 @@ void showRenameSample(frmMain& w)
     auto* box = w.findChild<QLineEdit*>("txtFileMask");
     if (!label || !box) return;
     const QString current = App().CurrentImageName;
-    if (current.isEmpty() || current == "changed") {
+    if (current.isEmpty()) {
         label->setText("New Name: ");
         return;
     }

@@ -35,11 +35,8 @@ public:
     }
     void showProcess() override {}
     void hideProcess() override {}
-    std::string stopFlag() const override
-    {
-        return go_->property("tag").toString() == "T" ? "True" : "False";
-    }
-    void setStopFlag(const std::string&) override {}
+    bool stopRequested() const override { return go_->property("tag").toString() == "T"; }
+    void setStopRequested(bool) override {}
 
 private:
     QLabel* label_;

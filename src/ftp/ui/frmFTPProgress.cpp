@@ -35,7 +35,7 @@ frmFTPProgress::frmFTPProgress(QWidget* parent) : QDialog(parent)
     auto* stop = new QPushButton("Stop");
     stop->setObjectName("cmdStop");
     layout->addWidget(stop, 0, Qt::AlignRight);
-    connect(stop, &QPushButton::clicked, this, [this] { flag_ = "True"; });
+    connect(stop, &QPushButton::clicked, this, [this] { stop_ = true; });
 }
 
 void frmFTPProgress::showProgress(const FtpProgress& p)
@@ -91,7 +91,7 @@ MsgAnswer frmFTPProgress::messageBox(const std::string& title, const std::string
     return MsgAnswer::OK;
 }
 
-std::string frmFTPProgress::confirm(const std::string& question)
+MsgAnswer frmFTPProgress::confirm(const std::string& question)
 {
-    return messageBox("Confirm", question, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes ? "Y" : "N";
+    return messageBox("Confirm", question, MsgButtons::YesNo, MsgIcon::Question);
 }

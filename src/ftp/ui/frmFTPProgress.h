@@ -21,14 +21,14 @@ public:
     void showProcess() override;
     void hideProcess() override;
     void doEvents() override;
-    std::string stopFlag() const override { return flag_; }
-    void setStopFlag(const std::string& value) override { flag_ = value; }
+    bool stopRequested() const override { return stop_; }
+    void setStopRequested(bool on) override { stop_ = on; }
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons buttons,
                          MsgIcon icon) override;
-    std::string confirm(const std::string& question) override;
+    MsgAnswer confirm(const std::string& question) override;
 
 private:
     QLabel* lblStatus_;
     QProgressBar *barFile_, *barAll_;
-    std::string flag_ = "False";
+    bool stop_ = false;
 };

@@ -36,8 +36,8 @@ struct TestHost : JobHost {
     void showProcess() override {}
     void hideProcess() override {}
     void doEvents() override {}
-    std::string stopFlag() const override { return "False"; }
-    void setStopFlag(const std::string&) override {}
+    bool stopRequested() const override { return false; }
+    void setStopRequested(bool) override {}
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons buttons,
                          MsgIcon) override
     {
@@ -48,7 +48,7 @@ struct TestHost : JobHost {
         answers.pop_front();
         return a;
     }
-    std::string confirm(const std::string&) override { return "N"; }
+    MsgAnswer confirm(const std::string&) override { return MsgAnswer::No; }
 };
 
 // An editor over its own image object, as the main window would hand it over.

@@ -84,14 +84,14 @@ struct TestHost : JobHost {
     void showProcess() override {}
     void hideProcess() override {}
     void doEvents() override {}
-    std::string stopFlag() const override { return "False"; }
-    void setStopFlag(const std::string&) override {}
+    bool stopRequested() const override { return false; }
+    void setStopRequested(bool) override {}
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons, MsgIcon) override
     {
         boxes << QString::fromStdString(title + "|" + text);
         return MsgAnswer::OK;
     }
-    std::string confirm(const std::string&) override { return "N"; }
+    MsgAnswer confirm(const std::string&) override { return MsgAnswer::No; }
 };
 
 } // namespace

@@ -19,24 +19,24 @@ namespace {
 class RecordingHost : public JobHost {
 public:
     std::vector<std::string> confirmations, boxes;
-    std::string flag;
+    bool stop = false;
     void setProcessCaption(const std::string&) override {}
     void setStatus(const std::string&) override {}
     void showProcess() override {}
     void hideProcess() override {}
     void doEvents() override {}
-    std::string stopFlag() const override { return flag; }
-    void setStopFlag(const std::string& v) override { flag = v; }
+    bool stopRequested() const override { return stop; }
+    void setStopRequested(bool on) override { stop = on; }
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons,
                          MsgIcon) override
     {
         boxes.push_back(title + "|" + text);
         return MsgAnswer::No;
     }
-    std::string confirm(const std::string& question) override
+    MsgAnswer confirm(const std::string& question) override
     {
         confirmations.push_back(question);
-        return "Y";
+        return MsgAnswer::Yes;
     }
 };
 

@@ -22,21 +22,21 @@ namespace {
 class YesHost : public JobHost {
 public:
     std::vector<std::string> boxes;
-    std::string flag;
+    bool stop = false;
     void setProcessCaption(const std::string&) override {}
     void setStatus(const std::string&) override {}
     void showProcess() override {}
     void hideProcess() override {}
     void doEvents() override {}
-    std::string stopFlag() const override { return flag; }
-    void setStopFlag(const std::string& v) override { flag = v; }
+    bool stopRequested() const override { return stop; }
+    void setStopRequested(bool on) override { stop = on; }
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons b,
                          MsgIcon) override
     {
         boxes.push_back(title + "|" + text);
         return b == MsgButtons::OK ? MsgAnswer::OK : MsgAnswer::Yes;
     }
-    std::string confirm(const std::string&) override { return "Y"; }
+    MsgAnswer confirm(const std::string&) override { return MsgAnswer::Yes; }
 };
 
 template <class T>

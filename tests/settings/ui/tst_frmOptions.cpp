@@ -33,15 +33,15 @@ public:
     void showProcess() override {}
     void hideProcess() override {}
     void doEvents() override {}
-    std::string stopFlag() const override { return "False"; }
-    void setStopFlag(const std::string&) override {}
+    bool stopRequested() const override { return false; }
+    void setStopRequested(bool) override {}
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons,
                          MsgIcon) override
     {
         boxes << QString::fromStdString(title + "|" + text);
         return MsgAnswer::OK;
     }
-    std::string confirm(const std::string&) override { return "Y"; }
+    MsgAnswer confirm(const std::string&) override { return MsgAnswer::Yes; }
 };
 
 QLineEdit* edit(frmOptions* w, const char* name) { return w->findChild<QLineEdit*>(name); }
