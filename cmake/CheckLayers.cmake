@@ -5,6 +5,7 @@
 # Layers, lowest first; a folder may include its own layer and every layer below.
 set(LAYER_resample 0)
 set(LAYER_common 1)
+set(LAYER_net 1)           # libglimmet-net.so: its own headers and common/NetModule.h
 set(LAYER_metadata 2)
 set(LAYER_image 3)
 set(LAYER_settings 4)

@@ -22,6 +22,7 @@ endif()
 if(TARGET resample)
     install(TARGETS resample LIBRARY DESTINATION ${GLIMMET_PKGLIBDIR})
 endif()
+install(TARGETS glimmet_net LIBRARY DESTINATION ${GLIMMET_PKGLIBDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${GLIMMET_PKGDATADIR})
 
 set(_dist ${CMAKE_SOURCE_DIR}/dist/linux)

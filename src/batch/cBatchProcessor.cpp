@@ -175,6 +175,21 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
     });
     const auto started = std::chrono::steady_clock::now();
     size_t errors = 0;
+    // The new files become durable in groups; each is reported once it is in place.
+    WriteGroup group;
+    auto saved = [&](size_t i) {
+        return [&, i](const std::string&, int err) {
+            if (err == 0) {
+                r.written.push_back(outputs[i]);
+                return;
+            }
+            const UserMessage m = cJPG::SaveFailedMessage(err, std::strerror(err));
+            host.showMessage({m.title, outputs[i] + ": " + m.text}, MsgIcon::Exclamation);
+            log64("Failed to save JPG during batch process");
+            r.failed.push_back(files[i]);
+            ++errors;
+        };
+    };
     try {
         for (size_t i = 0; i < n; ++i) {
             const std::string name = fileNamePart(files[i]);
@@ -215,17 +230,13 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
             }
             progress.status("Saving (Quality=" + std::to_string(quality) + "): " + fileNamePart(outputs[i]) + counter);
             // The new file appears only once complete; an old one stays until then.
-            if (const int err = AtomicWriteFile(outputs[i], AsBytes(p.jpeg))) {
-                const UserMessage m = cJPG::SaveFailedMessage(err, std::strerror(err));
-                host.showMessage({m.title, outputs[i] + ": " + m.text}, MsgIcon::Exclamation);
-                log64("Failed to save JPG during batch process");
-                r.failed.push_back(files[i]);
-                ++errors;
-                continue;
-            }
-            r.written.push_back(outputs[i]);
+            AtomicFile out(outputs[i], options.faults);
+            out.write(AsBytes(p.jpeg));
+            group.add(std::move(out), {}, saved(i));
         }
+        group.flush();
     } catch (const std::exception& e) {
+        group.flush();
         workers.cancel();
         progress.finish();
         log64("Uncaught error during batch process, Total errors: " + std::to_string(errors));
@@ -233,6 +244,7 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
         r.summary = e.what();
         return r;
     }
+    group.flush();
     workers.cancel();
     progress.finish();
     if (errors > 0) log64("Batch process finished, Total errors: " + std::to_string(errors));

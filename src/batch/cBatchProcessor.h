@@ -10,6 +10,8 @@ class JobHost;
 // Applies the commands of a batch script (or one menu command) to many photos without
 // showing them: each is decoded, changed and saved as a new JPEG, named by a file mask, in
 // the batch output folder. The photos themselves are never written.
+class WriteFaults;
+
 struct BatchOptions {
     std::string outputDirectory;                  // cPrefs.BatchOutputDirectory; made if missing
     std::string outputMask = "%O_Processed.jpg";  // cPrefs.BatchOutputFilemask
@@ -17,6 +19,7 @@ struct BatchOptions {
     int quality = 80;                             // cPrefs.JPEGQuality, unless the script sets one
     bool keepImageData = false;                   // carry the EXIF/APP12 block and first comment over
     int jobs = 1;                                 // photos decoded and changed at once
+    WriteFaults* faults = nullptr;                // tests: make the writes fail
 };
 
 struct BatchResult {

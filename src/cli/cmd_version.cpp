@@ -1,6 +1,7 @@
 #include "GlimmetVersion.h"
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
+#include "common/NetModule.h"
 #include "common/ProgramDir.h"
 #include "image/ResampleLib.h"
 
@@ -19,6 +20,11 @@ void printLibraries()
     } else {
         std::printf("pixel library: not available (%s)\n", lib.error().c_str());
     }
+    const NetModule& net = NetModule::get();
+    if (net.ok())
+        std::printf("network module: %s\n", net.path().c_str());
+    else
+        std::printf("network module: not available (%s)\n", net.error().c_str());
     std::printf("data folder: %s\n", DataDir().c_str());
 }
 
@@ -32,7 +38,9 @@ static CliRegistrar reg{{"version", "version                 print the program v
                              if (!a.operands(none, 0, 0)) return a.usageError();
                              std::printf("Glimmet %s\n", GLIMMET_VERSION);
                              if (verbose) printLibraries();
-                             const bool libraryMissing = verbose && !ResampleLib::get().ok();
+                             const bool libraryMissing =
+                                 verbose && (!ResampleLib::get().ok() || !NetModule::get().ok());
                              return libraryMissing ? 1 : 0;
                          },
-                         "  --verbose     also where the pixel library and the data files were found\n"}};
+                         "  --verbose     also where the pixel library, the network module and the data files\n"
+                         "                were found\n"}};

@@ -81,12 +81,17 @@ std::string DataDir()
     return withSlash(exe + GLIMMET_DATADIR_FROM_BIN);
 }
 
+std::string PackageLibraryPath(const std::string& file)
+{
+    const std::string beside = ExecutableDir() + file;
+    if (isFile(beside)) return beside;
+    const std::string installed = withSlash(ExecutableDir() + GLIMMET_LIBDIR_FROM_BIN) + file;
+    return isFile(installed) ? installed : beside;
+}
+
 std::string PixelLibraryPath()
 {
-    const std::string beside = ExecutableDir() + "libresample.so";
-    if (isFile(beside)) return beside;
-    const std::string installed = withSlash(ExecutableDir() + GLIMMET_LIBDIR_FROM_BIN) + "libresample.so";
-    return isFile(installed) ? installed : beside;
+    return PackageLibraryPath("libresample.so");
 }
 
 std::string TempDir()

@@ -15,9 +15,11 @@ std::string ExecutableDir();
 // data folder (share/glimmet relative to the installed program). Always ends with "/".
 std::string DataDir();
 
-// The pixel library: beside the executable in the build tree, else in the installed
-// library folder (lib/.../glimmet relative to the installed program).
-std::string PixelLibraryPath();
+// A library of the program's own (the pixel library, the network module): beside the
+// executable in the build tree, else in the installed library folder (lib/.../glimmet
+// relative to the installed program).
+std::string PackageLibraryPath(const std::string& file);
+std::string PixelLibraryPath();   // PackageLibraryPath("libresample.so")
 
 // The system's folder for temporary files ($TMPDIR or /tmp). Always ends with "/".
 std::string TempDir();

@@ -1,5 +1,6 @@
 #include "fileops/CommentJobs.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "metadata/JpegComment.h"
@@ -42,18 +43,34 @@ UserMessage unusable(const LoadedFile& f)
     return f.bytes.empty() ? f.readError : kCantInsert;
 }
 
+// Where a changed file goes: to disk at once, or into the job's group, which reports its
+// outcome through `done` once the group ends.
+struct Destination {
+    WriteGroup* group = nullptr;
+    WriteGroup::Done done;
+};
+
 bool write(JobHost& host, const std::string& content, const std::string& path, bool quiet,
-           const CommentOptions& options, UserMessage& error)
+           const CommentOptions& options, UserMessage& error, const Destination& to)
 {
-    if (WriteStringToFile(content, path, options.keepFileDate ? FileTimes::Keep : FileTimes::New, &error)) return true;
+    if (to.group) {
+        AtomicFile f(path, options.faults);
+        f.write(content);
+        CommitOptions commit;
+        commit.keepTimes = options.keepFileDate;
+        to.group->add(std::move(f), commit, to.done);
+        return true;
+    }
+    if (WriteStringToFile(content, path, options.keepFileDate ? FileTimes::Keep : FileTimes::New,
+                          &error, options.faults))
+        return true;
     if (!quiet) host.showMessage(error, MsgIcon::Critical);
     return false;
 }
 
-} // namespace
-
-CommentResult AddComment(JobHost& host, const std::string& path, const std::string& boxText,
-                         bool quiet, bool append, const CommentOptions& options)
+CommentResult addComment(JobHost& host, const std::string& path, const std::string& boxText,
+                         bool quiet, bool append, const CommentOptions& options,
+                         const Destination& to)
 {
     LoadedFile f = load(path);
     if (!f.usable) {
@@ -75,14 +92,14 @@ CommentResult AddComment(JobHost& host, const std::string& path, const std::stri
     std::optional<std::string> content = SpliceComment(AsBytes(f.bytes), f.block, text);
     if (!content) return failed(kCantInsert);
     CommentResult r;
-    if (!write(host, *content, path, quiet, options, r.error)) return r;
+    if (!write(host, *content, path, quiet, options, r.error, to)) return r;
     r.ok = true;
     if (!quiet) r.boxText = text;
     return r;
 }
 
-CommentResult RemoveComment(JobHost& host, const std::string& path, bool quiet,
-                            const CommentOptions& options)
+CommentResult removeComment(JobHost& host, const std::string& path, bool quiet,
+                            const CommentOptions& options, const Destination& to)
 {
     LoadedFile f = load(path);
     if (f.usable && f.block.length == 0 && !quiet) {
@@ -93,10 +110,24 @@ CommentResult RemoveComment(JobHost& host, const std::string& path, bool quiet,
     std::optional<std::string> content = SpliceComment(AsBytes(f.bytes), f.block, std::nullopt);
     if (!content) return failed(kCantInsert);
     CommentResult r;
-    if (!write(host, *content, path, quiet, options, r.error)) return r;
+    if (!write(host, *content, path, quiet, options, r.error, to)) return r;
     r.ok = true;
     r.boxText = std::string();
     return r;
+}
+
+} // namespace
+
+CommentResult AddComment(JobHost& host, const std::string& path, const std::string& boxText,
+                         bool quiet, bool append, const CommentOptions& options)
+{
+    return addComment(host, path, boxText, quiet, append, options, {});
+}
+
+CommentResult RemoveComment(JobHost& host, const std::string& path, bool quiet,
+                            const CommentOptions& options)
+{
+    return removeComment(host, path, quiet, options, {});
 }
 
 std::string MultipleCommentTitle(CommentMode mode)
@@ -120,15 +151,22 @@ MultipleCommentResult MultipleCommentAdd(JobHost& host, const std::vector<std::s
                                                      : "Removing";
     {
         JobProgress progress(host, JobStyle{}, "");
+        WriteGroup group;
+        const Destination to{&group, [&result](const std::string& path, int err) {
+                                 if (err == 0) {
+                                     ++result.done;
+                                     return;
+                                 }
+                                 result.failed.push_back(path);
+                                 result.reasons.push_back(WriteFailedMessage(err, path));
+                             }};
         for (const std::string& path : paths) {
             progress.status(std::string(verb) + " comment:\r\n" + fileNamePart(path));
             const CommentResult r =
                 mode == CommentMode::Remove
-                    ? RemoveComment(host, path, true, options)
-                    : AddComment(host, path, boxText, true, mode == CommentMode::Append, options);
-            if (r.ok) {
-                ++result.done;
-            } else {
+                    ? removeComment(host, path, true, options, to)
+                    : addComment(host, path, boxText, true, mode == CommentMode::Append, options, to);
+            if (!r.ok) {   // a file handed to the group is counted when it is in place
                 result.failed.push_back(path);
                 result.reasons.push_back(r.error);
             }

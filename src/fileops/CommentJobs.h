@@ -11,8 +11,11 @@ class JobHost;
 // questions and messages of the "Comments" tab. The window (or glimmet-cli) passes in the
 // text of txtComments and the options, and puts the returned text back into the box.
 
+class WriteFaults;
+
 struct CommentOptions {
     bool keepFileDate = true;   // the file keeps its access and write times
+    WriteFaults* faults = nullptr;   // tests: make the writes fail
 };
 
 enum class CommentMode { Add, Append, Remove };
@@ -44,7 +47,8 @@ struct MultipleCommentResult {
 };
 
 // The job over chosen files (full paths): the status window names each file, every file is
-// changed without asking, and one warning at the end says whether any of them failed.
+// changed without asking, and one warning at the end says whether any of them failed. The
+// files are made durable in groups (WriteGroup); each is either as it was or changed.
 MultipleCommentResult MultipleCommentAdd(JobHost& host, const std::vector<std::string>& paths,
                                          CommentMode mode, const std::string& boxText,
                                          const CommentOptions& options);

@@ -1,5 +1,6 @@
 #include "fileops/Transfer.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "common/SortSearch.h"
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +23,6 @@ const char* const kTransferTypes[13] = {
 
 namespace {
 
-uint64_t failAfterBytes = UINT64_MAX;
 
 using Clock = std::chrono::steady_clock;
 
@@ -42,74 +41,6 @@ bool endsWithExtension(const std::string& name, const std::string& ext)
     if (ext == "*") return true;
     return name.size() > ext.size() + 1 && name[name.size() - ext.size() - 1] == '.' &&
            equalsIgnoreCase(std::string_view(name).substr(name.size() - ext.size()), ext);
-}
-
-int openTempBeside(const std::string& target, std::string& temp)
-{
-    static std::mt19937_64 rng{std::random_device{}()};
-    const std::string dir = addBackslash(directoryPart(target));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%010llx.part",
-                      static_cast<unsigned long long>(rng() & 0xffffffffffULL));
-        temp = dir + "." + fileNamePart(target) + suffix;
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-int writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-// The bytes of `in` into `out`: in the kernel where it can, else through a buffer.
-int copyBytes(int in, int out, uint64_t size)
-{
-    uint64_t done = 0;
-    bool kernel = failAfterBytes == UINT64_MAX;
-    while (kernel && done < size) {
-        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size - done, 0);
-        if (n > 0) {
-            done += static_cast<uint64_t>(n);
-            continue;
-        }
-        if (n == 0) return EIO;   // the source ended early
-        if (errno == EINTR) continue;
-        if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                          errno == EOPNOTSUPP))
-            kernel = false;
-        else
-            return errno;
-    }
-    std::vector<char> buf(1 << 20);
-    while (done < size || !kernel) {
-        ssize_t n = ::read(in, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) break;
-        size_t chunk = static_cast<size_t>(n);
-        if (failAfterBytes != UINT64_MAX && done + chunk > failAfterBytes) {
-            if (int err = writeAll(out, buf.data(), static_cast<size_t>(failAfterBytes - done))) return err;
-            return ENOSPC;
-        }
-        if (int err = writeAll(out, buf.data(), chunk)) return err;
-        done += chunk;
-    }
-    return done == size ? 0 : EIO;
 }
 
 // True when both files hold the same bytes; the copy is read from the disk, not the cache.
@@ -149,37 +80,30 @@ struct CopyRequest {
     bool verify = false;
 };
 
-// One file copied to `to` through a temporary name. Returns 0 or the errno; `size` gets the
+// One file copied to `to` through the atomic writer. Returns 0 or the errno; `size` gets the
 // copy's size.
-int copyFile(const std::string& from, const std::string& to, const CopyRequest& how, uint64_t& size)
+int copyFile(const std::string& from, const std::string& to, const CopyRequest& how,
+             WriteFaults* faults, uint64_t& size)
 {
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0) return errno;
     struct stat src{};
     if (::fstat(in.fd, &src) != 0) return errno;
     if (!S_ISREG(src.st_mode)) return EINVAL;
-    std::string temp;
-    Fd out(openTempBeside(to, temp));
-    if (out.fd < 0) return errno;
-    auto fail = [&temp](int err) {
-        ::unlink(temp.c_str());
-        return err;
-    };
-    if (int err = copyBytes(in.fd, out.fd, static_cast<uint64_t>(src.st_size))) return fail(err);
-    const struct timespec times[2] = {src.st_atim, src.st_mtim};
-    ::futimens(out.fd, times);   // the camera's file time is worth keeping, not worth failing
-    if (how.durable && ::fsync(out.fd) != 0) return fail(errno);
-    struct stat copy{};
-    if (::fstat(out.fd, &copy) != 0) return fail(errno);
-    if (copy.st_size != src.st_size) return fail(EIO);
-    if (::close(out.release()) != 0) return fail(errno);
-    if (how.verify)
-        if (int err = compareContent(from, temp)) return fail(err);
-    const int err = how.replace ? (::rename(temp.c_str(), to.c_str()) == 0 ? 0 : errno)
-                                : renameNoReplace(temp, to);
-    if (err) return fail(err);
-    if (how.durable) syncPath(directoryPart(to), O_RDONLY | O_DIRECTORY);
-    size = static_cast<uint64_t>(copy.st_size);
+    AtomicFile out(to, faults);
+    out.copyFrom(in.fd, static_cast<uint64_t>(src.st_size));
+    if (!out.ok()) return out.error();
+    // Read back from the disk, not the cache: the copy is flushed first.
+    if (how.verify && out.flushToDisk())
+        if (int err = compareContent(from, out.contentPath())) return err;
+    CommitOptions commit;
+    commit.setTimes = true;   // the camera's file time
+    commit.times[0] = src.st_atim;
+    commit.times[1] = src.st_mtim;
+    commit.replace = how.replace;
+    commit.durable = how.durable;
+    if (!out.commit(commit)) return out.error();
+    size = out.size();
     return 0;
 }
 
@@ -190,10 +114,6 @@ std::string kbText(uint64_t bytes, const char* pattern)
 
 } // namespace
 
-void TransferFailAfterBytesForTesting(uint64_t bytes)
-{
-    failAfterBytes = bytes;
-}
 
 std::vector<std::string> transferExtensions(const std::string& entry)
 {
@@ -382,7 +302,7 @@ TransferReport transferImages(JobHost& host, const std::string& source,
                "\r\nTotal KB: " + (r.bytes == 0 ? "" : kbText(r.bytes, "#,###,###")) +
                "\r\nTime: " + formatNumber(elapsed(), "##0.0") + " seconds");
         uint64_t size = 0;
-        int err = copyFile(from, to, {replace, options.move, options.verify}, size);
+        int err = copyFile(from, to, {replace, options.move, options.verify}, options.faults, size);
         if (err == ENOENT && !fileExists(removeTrailingBackslash(dst))) {
             if (!host.askYesNo("Create Directory?",
                                dst + " does not exist.\r\nCreate the directory and continue?")) {
@@ -395,7 +315,7 @@ TransferReport transferImages(JobHost& host, const std::string& source,
                 r.ended = true;
                 break;
             }
-            err = copyFile(from, to, {replace, options.move, options.verify}, size);
+            err = copyFile(from, to, {replace, options.move, options.verify}, options.faults, size);
         }
         if (err) {
             errorBox(err, err == ENOENT ? from : to);

@@ -6,13 +6,14 @@
 #include <vector>
 
 class JobHost;
+class WriteFaults;
 
 // Image transfer: the files of one folder (a camera's memory card) copied or moved into a
 // destination folder, filtered by type, with overwrite questions, merging of same-named
 // text files, a running status and a summary with the speed.
 //
-// A copy goes to a temporary name beside its target and takes the target's name only once
-// it is complete, so a failed copy never leaves a half file under the real name nor harms
+// A copy goes through the atomic writer (common/AtomicFile.h): it takes the target's name
+// only once it is complete, so a failed copy never leaves a half file under the real name nor harms
 // one that was there. In "Move" mode a source file is deleted only after its copy has been
 // flushed to the disk and its size (with `verify` also its content, read back from the
 // disk) matches the source's; a failed merge deletes nothing.
@@ -46,6 +47,7 @@ struct TransferOptions {
     bool verify = false;
     // List the planned copies (TransferReport::lines) and change nothing; asks nothing.
     bool dryRun = false;
+    WriteFaults* faults = nullptr;   // tests: make the copies fail
 };
 
 struct TransferReport {
@@ -74,6 +76,3 @@ std::string transferSummaryText(const TransferReport& r);
 TransferReport transferImages(JobHost& host, const std::string& source,
                               const std::string& destination, const TransferOptions& options);
 
-// For tests: from now on a copy fails with ENOSPC once `bytes` bytes of the current file
-// have been written, like a card reader that dies or a disk that fills up. SIZE_MAX ends it.
-void TransferFailAfterBytesForTesting(uint64_t bytes);

@@ -1,5 +1,6 @@
 #include "fileops/Transform.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "common/MappedFile.h"
@@ -10,6 +11,7 @@
 #include "fileops/JpegFrame.h"
 #include "fileops/ProcessRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -273,12 +275,22 @@ std::optional<bool> FileTransform::attempt(bool second, TransformReport& report)
     double step = 0.5;
     int srcFd = -1;
     if (!second) {
-        // Names made by the system, in the image's own folder: the result is renamed over the
-        // image, which only works within one file system. Dot-names keep them out of listings.
-        std::string s = folder_ + "/.tmpSrcXXXXXX", d = folder_ + "/.tmpDstXXXXXX";
-        srcFd = ::mkostemp(s.data(), O_CLOEXEC);
+        // Names of the atomic writer's pattern in the image's own folder (the result is
+        // renamed over the image, which only works within one file system): hidden, and
+        // removed by the next job in this folder should a crash leave them behind.
+        std::string s, d;
+        for (int tries = 0; tries < 100 && srcFd < 0; ++tries) {
+            s = AtomicFile::temporaryNameFor(target_);
+            srcFd = ::open(s.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (srcFd < 0 && errno != EEXIST) break;
+        }
         if (srcFd < 0) return fail(osFailure(errno, 1, s), report);
-        int dFd = ::mkostemp(d.data(), O_CLOEXEC);
+        int dFd = -1;
+        for (int tries = 0; tries < 100 && dFd < 0; ++tries) {
+            d = AtomicFile::temporaryNameFor(target_);
+            dFd = ::open(d.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (dFd < 0 && errno != EEXIST) break;
+        }
         if (dFd < 0) {
             const int err = errno;
             ::close(srcFd);
@@ -397,37 +409,20 @@ std::optional<bool> FileTransform::attempt(bool second, TransformReport& report)
     }
 
     step = 6;
-    // The result takes the image's place with its permission bits, its owner where allowed,
-    // and (when asked) its access and write times.
-    const int fd = ::open(dst_.c_str(), O_RDWR | O_CLOEXEC);
-    int err = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        if (::fchown(fd, original_.st_uid, original_.st_gid) != 0) { /* keep our own owner */ }
-        if (::fchmod(fd, original_.st_mode & 07777) != 0) err = errno;
-        if (!err && options_.keepFileDate) {
-            const timespec times[2] = {original_.st_atim, original_.st_mtim};
-            if (::futimens(fd, times) != 0) err = errno;
-        }
-        if (!err && ::fsync(fd) != 0) err = errno;
-        ::close(fd);
-    }
-    if (err) {
-        cleanUp();
-        return fail(osFailure(err, step, dst_), report);
-    }
-    step = 7;
     removeQuietly(src_);
-    step = 9;
-    // One step: at every moment the image's name holds either the old or the new picture.
-    if (::rename(dst_.c_str(), target_.c_str()) != 0) {
-        err = errno;
+    // The result takes the image's place in one step, with its permission bits, its owner
+    // where allowed, and (when asked) its access and write times: at every moment the
+    // image's name holds either the old or the new picture.
+    AtomicFile result = AtomicFile::adopt(target_, dst_);
+    CommitOptions commit;
+    // The times from before the copy read the image (which may have moved its access time).
+    commit.setTimes = options_.keepFileDate;
+    commit.times[0] = original_.st_atim;
+    commit.times[1] = original_.st_mtim;
+    if (!result.commit(commit)) {
+        const int err = result.error();
         cleanUp();
-        return fail(osFailure(err, step, target_), report);
-    }
-    const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+        return fail(osFailure(err, 9, target_), report);
     }
     log("Successfully rotated " + image_);
     report.done.push_back(image_);
@@ -495,9 +490,16 @@ bool transformFiles(JobHost& host, const std::vector<std::string>& paths, Transf
                     const TransformOptions& options, TransformReport& report)
 {
     bool any = false;
+    std::vector<std::string> folders;
     for (const std::string& path : paths) {
         if (path.empty()) continue;
         any = true;
+        // What a crash of an earlier job left in this folder goes before new work starts.
+        const std::string folder = directoryPart(path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(folder);
+            removeStaleTemporaries(folder);
+        }
         if (transformFile(host, path, kind, options, report)) continue;
         if (host.messageBox("Continue?",
                             "An error has occurred.  \r\n\r\nWould you like to try to continue "

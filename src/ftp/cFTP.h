@@ -83,8 +83,10 @@ public:
                             const std::function<bool(uint64_t, uint64_t)>& progress) = 0;
 };
 
-// libcurl: explicit TLS tried (or required) with certificate checks, the password only
-// through the login options, every path component URL-encoded.
+// libcurl, in the network module (common/NetModule.h), opened on the first prepare():
+// explicit TLS tried (or required) with certificate checks, the password only through the
+// login options, every path component URL-encoded. A missing module is the error of
+// prepare().
 std::unique_ptr<FtpTransport> makeCurlFtpTransport();
 
 // The whole upload: checks the plan, logs the masked script when `logPath` is not empty,

@@ -56,22 +56,28 @@ void logFileStart(std::span<const uint8_t> bytes)
     TraceLog().LogPrint("Start of Byte array: " + list);
 }
 
-bool writeFile(std::string_view data, const std::string& path, bool keepTimes, UserMessage* msg)
+UserMessage writeFailed(int err, const std::string& path)
 {
-    if (data.empty()) return false;
-    int err = AtomicWriteFile(path, AsBytes(data), keepTimes);
-    if (err == 0) return true;
     VBError e = fromErrno(err, path, true);
     if (e.number == 75)
-        setMessage(msg, "WriteToDiskError",
-                   "There was an error trying to write a file to disk. "
-                   "This error can occur for a number of reasons.  Sometimes this happens "
-                   "when you have the image file open in another application, or if you are "
-                   "trying to modify a \"read-only\"file, or there has been an error in this "
-                   "or another application. If this error persists, try rebooting your "
-                   "machine.");
-    else
-        setMessage(msg, "WriteToDiskError #" + std::to_string(e.number), e.description);
+        return {"WriteToDiskError",
+                "There was an error trying to write a file to disk. "
+                "This error can occur for a number of reasons.  Sometimes this happens "
+                "when you have the image file open in another application, or if you are "
+                "trying to modify a \"read-only\"file, or there has been an error in this "
+                "or another application. If this error persists, try rebooting your "
+                "machine."};
+    return {"WriteToDiskError #" + std::to_string(e.number), e.description};
+}
+
+bool writeFile(std::string_view data, const std::string& path, bool keepTimes, UserMessage* msg,
+               WriteFaults* faults = nullptr)
+{
+    if (data.empty()) return false;
+    int err = AtomicWriteFile(path, AsBytes(data), keepTimes, faults);
+    if (err == 0) return true;
+    const UserMessage m = writeFailed(err, path);
+    setMessage(msg, m.title, m.text);
     return false;
 }
 
@@ -121,9 +127,14 @@ std::string ReadFileToString(const std::string& path, UserMessage* msg)
 }
 
 bool WriteStringToFile(std::string_view data, const std::string& path, FileTimes times,
-                       UserMessage* msg)
+                       UserMessage* msg, WriteFaults* faults)
 {
-    return writeFile(data, path, times == FileTimes::Keep, msg);
+    return writeFile(data, path, times == FileTimes::Keep, msg, faults);
+}
+
+UserMessage WriteFailedMessage(int err, const std::string& path)
+{
+    return writeFailed(err, path);
 }
 
 bool WriteStringToFileNewDate(std::string_view data, const std::string& path, UserMessage* msg)

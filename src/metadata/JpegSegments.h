@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+class WriteFaults;
+
 // The marker segments at the head of a JPEG file and the whole-file byte services that the
 // metadata readers, comments, data blocks and page writers share.
 //
@@ -30,7 +32,9 @@ std::string ReadFileToString(const std::string& path, UserMessage* msg = nullptr
 // returns false. On failure returns false and fills msg ("WriteToDiskError", or
 // "WriteToDiskError #<n>").
 bool WriteStringToFile(std::string_view data, const std::string& path, FileTimes times,
-                       UserMessage* msg = nullptr);
+                       UserMessage* msg = nullptr, WriteFaults* faults = nullptr);
+// The message of a write that failed with `err` (an errno), as WriteStringToFile gives it.
+UserMessage WriteFailedMessage(int err, const std::string& path);
 // The same, but the file always gets the current time.
 bool WriteStringToFileNewDate(std::string_view data, const std::string& path,
                               UserMessage* msg = nullptr);

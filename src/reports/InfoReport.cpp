@@ -1,5 +1,6 @@
 #include "reports/InfoReport.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "metadata/CameraDatabase.h"
@@ -53,35 +54,33 @@ private:
 };
 
 
-// The report file, written as it goes. Errors stick and are tested once at the end.
+// The report file, written as it goes through the atomic writer: it takes the old report's
+// place when it is closed (or dropped) without a failure, also when stopped half-way or
+// empty; a failed write leaves the old report as it was.
 class ReportFile {
 public:
-    explicit ReportFile(const std::string& path)
-    {
-        // The old report goes first (a missing one is fine), as the new one may come out
-        // shorter or not at all.
-        std::remove(path.c_str());
-        f_ = std::fopen(path.c_str(), "wb");
-    }
+    ReportFile(const std::string& path, WriteFaults* faults) : file_(path, faults) {}
     ~ReportFile() { close(); }
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
-    bool ok() const { return f_ && !failed_; }
+    bool ok() const { return file_.ok() && !closed_; }
     void write(const std::string& s)
     {
-        if (ok() && !s.empty() && std::fwrite(s.data(), 1, s.size(), f_) != s.size()) failed_ = true;
+        if (ok() && !s.empty()) file_.write(s);
     }
     bool close()
     {
-        if (!f_) return false;
-        if (std::fclose(f_) != 0) failed_ = true;
-        f_ = nullptr;
-        return !failed_;
+        if (!closed_) {
+            closed_ = true;
+            committed_ = file_.ok() && file_.commit();
+        }
+        return committed_;
     }
 
 private:
-    std::FILE* f_ = nullptr;
-    bool failed_ = false;
+    AtomicFile file_;
+    bool closed_ = false;
+    bool committed_ = false;
 };
 
 bool hasImages(const std::vector<std::string>& selected)
@@ -272,7 +271,7 @@ ReportOutcome writeTabReport(JobHost& host, const std::vector<std::string>& sele
                              const ReportOptions& o)
 {
     if (selected.empty() || !hasImages(selected)) return ReportOutcome::NoImages;
-    ReportFile out(selected[0] + kReportName);
+    ReportFile out(selected[0] + kReportName, o.faults);
     const std::string header = TabReportHeader(o.columns);
     if (header.empty()) return ReportOutcome::Failed;   // nothing ticked: an empty report stays
     out.write(header);
@@ -288,7 +287,7 @@ ReportOutcome writeTextReport(JobHost& host, const std::vector<std::string>& sel
                               const ReportOptions& o)
 {
     if (selected.empty()) return ReportOutcome::Failed;
-    ReportFile out(selected[0] + kReportName);
+    ReportFile out(selected[0] + kReportName, o.faults);
     out.write(TextReportHeading(selected[0], o));
     if (!out.ok()) return ReportOutcome::Failed;
     ReportOutcome r = hasImages(selected)

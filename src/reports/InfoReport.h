@@ -29,6 +29,8 @@ struct ReportColumns {
 };
 ReportColumns ReportColumnsFrom(const ControlState& controls);
 
+class WriteFaults;
+
 struct ReportOptions {
     bool textStyle = false;           // optReportStyle: 0 tab delimited, 1 text
     ReportColumns columns;
@@ -37,6 +39,7 @@ struct ReportOptions {
     std::string programTitle = "Glimmet";
     std::string versionText;          // major "." minor revision, e.g. "3.35"
     VBDateTime generated;             // the time named in the text report's heading
+    WriteFaults* faults = nullptr;    // tests: make the report's writes fail
 };
 
 // The heading's version: "3.3.5" gives "3.35" (major "." minor, then the revision run on).

@@ -5,6 +5,7 @@
 #include "common/JobHost.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,13 +17,21 @@ bool reportFiles(JobHost& host, const std::vector<std::string>& selected, const 
 {
     if (selected.empty()) return false;
     const std::string report = selected[0] + kReportName;
+    struct stat before{};
+    const bool hadReport = ::stat(report.c_str(), &before) == 0;
     if (writeReport(host, selected, o) == ReportOutcome::Written) {
         host.messageBox(o.programTitle, "Image information report saved as: " + std::string(kCrLf) + report,
                         MsgButtons::OK, MsgIcon::Information);
         return true;
     }
     std::string text = "Image information report was not created successfully.";
-    if (fileExists(report)) text += kCrLf + ("Incomplete report saved as: " + std::string(kCrLf) + report);
+    struct stat after{};
+    if (::stat(report.c_str(), &after) == 0) {
+        // A report that failed on the way never replaces the earlier one.
+        const bool kept = hadReport && after.st_ino == before.st_ino && after.st_dev == before.st_dev;
+        text += kCrLf + ((kept ? "The earlier report was kept: " : "Incomplete report saved as: ") +
+                         std::string(kCrLf) + report);
+    }
     host.messageBox("Warning!", text, MsgButtons::OK, MsgIcon::None);
     return false;
 }

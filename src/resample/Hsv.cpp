@@ -9,10 +9,11 @@
 // single precision (h a multiple of 15 units) or lies at least 2^-29 (relative) away from
 // any single-precision rounding boundary, far beyond the error of either double result.
 // Only the hue quotient of a coloured pixel is still divided, since it depends on all three
-// bytes and must be rounded correctly.
+// bytes and must be rounded correctly; that division runs on two pixels at once with the
+// rest of the arithmetic (built with -fno-trapping-math, which lets the compiler turn the
+// selections into vector blends without changing any value).
 #include "Pixels.h"
 
-#include <math.h>
 #include <stdlib.h>
 
 namespace {
@@ -67,72 +68,85 @@ void buildTables(HsvTables& t, int32_t dh, float ds, float dv) {
     t.blackHue = shiftHue(-1.0f, dh);
 }
 
-// Back to bytes from a hue already changed, a saturation above 0 and a value.
-inline void fromHsv(float h, float s, float v, uint8_t vByte, uint8_t* out) {
-    const float hp = static_cast<float>(h * (1.0 / 60.0));
-    // h lies in 0 ... 360 here, so the integer part is the floor; NaN cannot arise.
-    const int32_t i = hp >= 0.0f ? static_cast<int32_t>(hp) : static_cast<int32_t>(floor(hp));
-    float f = static_cast<float>(static_cast<double>(hp) - i);
-    if (i % 2 == 0) f = static_cast<float>(1.0 - f);
-    const uint8_t m = component(static_cast<float>(v * (1.0 - s)));
-    const uint8_t n = component(static_cast<float>(v * (1.0 - static_cast<double>(s) * f)));
-    uint8_t r, g, b;
-    switch (i) {
-    case 0:
-    case 6:
-        r = vByte, g = n, b = m;
-        break;
-    case 1:
-        r = n, g = vByte, b = m;
-        break;
-    case 2:
-        r = m, g = vByte, b = n;
-        break;
-    case 3:
-        r = m, g = n, b = vByte;
-        break;
-    case 4:
-        r = n, g = m, b = vByte;
-        break;
-    default:
-        r = vByte, g = m, b = n;
-        break;
+// A row in three passes over chunks of pixels. The first looks up what each pixel's bytes
+// give (scalar: table look-ups); the second does the arithmetic, the same for every pixel,
+// with the choices between cases as selections, so the compiler runs it on several pixels
+// at once; the third puts the bytes in their places.
+const int kChunk = 256;
+
+struct Chunk {
+    double x[kChunk], d[kChunk], off[kChunk];
+    float fixedHue[kChunk], s[kChunk], v[kChunk];
+    int32_t fixed[kChunk];
+    int32_t sextant[kChunk];
+    uint8_t n[kChunk], m[kChunk];
+};
+
+void hueToBytes(Chunk& c, int n, double dh) {
+    for (int k = 0; k < n; ++k) {
+        float h = static_cast<float>(c.x[k] / c.d[k] + c.off[k]);
+        h = static_cast<float>(h * 60.0);
+        const float wrapped = static_cast<float>(h + 360.0);
+        h = h < 0.0f ? wrapped : h;
+        h = static_cast<float>(h + dh);
+        const float up = static_cast<float>(h + 360.0), down = static_cast<float>(h - 360.0);
+        h = h < 0.0f ? up : (h > 360.0f ? down : h);
+        h = c.fixed[k] ? c.fixedHue[k] : h;
+        const float hp = static_cast<float>(h * (1.0 / 60.0));
+        const int32_t i = static_cast<int32_t>(hp);
+        const float f0 = static_cast<float>(static_cast<double>(hp) - i);
+        const float f1 = static_cast<float>(1.0 - f0);
+        const float f = (i & 1) == 0 ? f1 : f0;
+        const float v = c.v[k], s = c.s[k];
+        float nv = static_cast<float>(static_cast<float>(v * (1.0 - static_cast<double>(s) * f)) * 255.0);
+        float mv = static_cast<float>(static_cast<float>(v * (1.0 - s)) * 255.0);
+        nv = nv < 0.0f ? 0.0f : (nv > 255.0f ? 255.0f : nv);
+        mv = mv < 0.0f ? 0.0f : (mv > 255.0f ? 255.0f : mv);
+        c.n[k] = static_cast<uint8_t>(static_cast<int32_t>(nv));
+        c.m[k] = static_cast<uint8_t>(static_cast<int32_t>(mv));
+        c.sextant[k] = i;
     }
-    out[0] = b;
-    out[1] = g;
-    out[2] = r;
 }
+
+const uint8_t kSextant[7][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {0, 1, 2}};
 
 void changeHsvRow(const uint8_t* __restrict in, uint8_t* __restrict out, int64_t pixels,
                   const HsvTables& t) {
-    for (int64_t k = 0; k < pixels; ++k, in += 3, out += 3) {
-        const uint8_t B = in[0], G = in[1], R = in[2];
-        const uint8_t M = R > G ? (R > B ? R : B) : (G > B ? G : B);
-        const uint8_t m = R < G ? (R < B ? R : B) : (G < B ? G : B);
-        const float s = t.sat[M * 256 + m];
-        if (s == 0.0f) {
-            out[0] = out[1] = out[2] = t.greyByte[M];
-            continue;
+    Chunk c;
+    const double dh = t.hueChange;
+    for (int64_t k0 = 0; k0 < pixels; k0 += kChunk) {
+        const int n = pixels - k0 < kChunk ? static_cast<int>(pixels - k0) : kChunk;
+        const uint8_t* p = in + 3 * k0;
+        for (int k = 0; k < n; ++k, p += 3) {
+            const uint8_t B = p[0], G = p[1], R = p[2];
+            const uint8_t M = R > G ? (R > B ? R : B) : (G > B ? G : B);
+            const uint8_t m = R < G ? (R < B ? R : B) : (G < B ? G : B);
+            const uint8_t P = R == M ? G : (G == M ? B : R);
+            const uint8_t Q = R == M ? B : (G == M ? R : G);
+            c.x[k] = static_cast<double>(t.unit[P]) - static_cast<double>(t.unit[Q]);
+            c.d[k] = M == m ? 1.0 : static_cast<double>(t.unit[M] - t.unit[m]);
+            c.off[k] = R == M ? 0.0 : (G == M ? 2.0 : 4.0);
+            c.fixed[k] = M == m;
+            c.fixedHue[k] = M == 0 ? t.blackHue : t.greyHue;
+            c.s[k] = t.sat[M * 256 + m];
+            c.v[k] = t.value[M];
         }
-        float h;
-        if (M == 0) {
-            h = t.blackHue;
-        } else if (M == m) {
-            h = t.greyHue;
-        } else {
-            const float delta = t.unit[M] - t.unit[m];
-            const double r = t.unit[R], g = t.unit[G], b = t.unit[B];
-            if (R == M)
-                h = static_cast<float>((g - b) / delta);
-            else if (G == M)
-                h = static_cast<float>((b - r) / delta + 2.0);
-            else
-                h = static_cast<float>((r - g) / delta + 4.0);
-            h = static_cast<float>(h * 60.0);
-            if (h < 0.0f) h = static_cast<float>(h + 360.0);
-            h = shiftHue(h, t.hueChange);
+        hueToBytes(c, n, dh);
+        p = in + 3 * k0;
+        uint8_t* o = out + 3 * k0;
+        for (int k = 0; k < n; ++k, p += 3, o += 3) {
+            const uint8_t B = p[0], G = p[1], R = p[2];
+            const uint8_t M = R > G ? (R > B ? R : B) : (G > B ? G : B);
+            if (c.s[k] == 0.0f) {
+                o[0] = o[1] = o[2] = t.greyByte[M];
+                continue;
+            }
+            const uint8_t parts[3] = {t.valueByte[M], c.n[k], c.m[k]};
+            const uint8_t* order = kSextant[c.sextant[k]];
+            o[0] = parts[order[2]];
+            o[1] = parts[order[1]];
+            o[2] = parts[order[0]];
         }
-        fromHsv(h, s, t.value[M], t.valueByte[M], out);
     }
 }
 

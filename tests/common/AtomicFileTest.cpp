@@ -18,11 +18,6 @@ namespace {
 const std::string kOriginal = "original photo bytes \xFF\xD8\xFF\xE1 that must survive";
 const std::string kReplacement(100000, 'n');
 
-struct FailAfter {
-    explicit FailAfter(size_t n) { AtomicFileFailAfterBytesForTesting(n); }
-    ~FailAfter() { AtomicFileFailAfterBytesForTesting(SIZE_MAX); }
-};
-
 size_t filesIn(const std::string& dir)
 {
     size_t n = 0;
@@ -59,8 +54,8 @@ TEST(AtomicFile, FailedWriteLeavesOriginalByteIdentical)
         testsupport::TempDir dir;
         std::string path = dir.file("a.jpg");
         writeFile(path, kOriginal);
-        FailAfter guard(failAt);
-        EXPECT_EQ(AtomicWriteFile(path, bytesOf(kReplacement)), ENOSPC);
+        DiskFullAfter diskFull(failAt);
+        EXPECT_EQ(AtomicWriteFile(path, bytesOf(kReplacement), false, &diskFull), ENOSPC);
         EXPECT_EQ(readFile(path), kOriginal);
         EXPECT_EQ(filesIn(dir.path()), 1u) << "temporary file left behind";
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -229,12 +230,13 @@ TEST(CommentJobs, FailedWriteLeavesTheFileAndIsReported)
     TempDir dir;
     const std::string path = dir.file("a.jpg");
     writeFile(path, commentedFile("keep me"));
-    AtomicFileFailAfterBytesForTesting(10);
+    DiskFullAfter diskFull(10);
+    CommentOptions failing = kKeep;
+    failing.faults = &diskFull;
     ScriptedJobHost one;
-    CommentResult single = AddComment(one, path, "lost", false, true, kKeep);
+    CommentResult single = AddComment(one, path, "lost", false, true, failing);
     ScriptedJobHost many;
-    MultipleCommentResult multiple = MultipleCommentAdd(many, {path}, CommentMode::Remove, "", kKeep);
-    AtomicFileFailAfterBytesForTesting(SIZE_MAX);
+    MultipleCommentResult multiple = MultipleCommentAdd(many, {path}, CommentMode::Remove, "", failing);
 
     EXPECT_FALSE(single.ok);
     EXPECT_FALSE(single.boxText);
@@ -243,6 +245,30 @@ TEST(CommentJobs, FailedWriteLeavesTheFileAndIsReported)
     EXPECT_EQ(multiple.failed, std::vector<std::string>{path});
     EXPECT_EQ(many.boxes.size(), 1u);
     EXPECT_EQ(readFile(path), commentedFile("keep me"));
+}
+
+// The many-file job writes in groups: a file whose group fails at the sync is named with
+// the write error and keeps its bytes, and only the files really changed are counted.
+TEST(CommentJobs, AFileFailingAtTheGroupSyncIsNamedAndKeptWhileTheOthersChange)
+{
+    TempDir dir;
+    const std::vector<std::string> paths = {dir.file("a.jpg"), dir.file("b.jpg")};
+    for (const auto& p : paths) writeFile(p, commentedFile("old"));
+    struct SyncFails : WriteFaults {
+        std::string victim;
+        int syncError(const std::string& t) override { return t == victim ? EIO : 0; }
+    } faults;
+    faults.victim = paths[1];
+    CommentOptions options = kKeep;
+    options.faults = &faults;
+    ScriptedJobHost host;
+    const MultipleCommentResult r = MultipleCommentAdd(host, paths, CommentMode::Add, "new", options);
+    EXPECT_EQ(r.done, 1);
+    EXPECT_EQ(r.failed, std::vector<std::string>{paths[1]});
+    ASSERT_EQ(r.reasons.size(), 1u);
+    EXPECT_EQ(r.reasons[0].title.rfind("WriteToDiskError", 0), 0u) << r.reasons[0].title;
+    EXPECT_EQ(readFile(paths[0]), commentedFile("new"));
+    EXPECT_EQ(readFile(paths[1]), commentedFile("old"));
 }
 
 TEST(CommentJobs, KeepFileDateKeepsTheTimes)

@@ -1,3 +1,4 @@
+#include "common/AtomicFile.h"
 #include "fileops/Transfer.h"
 
 #include "support/ScriptedJobHost.h"
@@ -29,7 +30,6 @@ protected:
         fs::create_directories(card);
         fs::create_directories(dest);
     }
-    void TearDown() override { TransferFailAfterBytesForTesting(UINT64_MAX); }
     void onCard(const std::string& name, const std::string& bytes = {})
     {
         writeFile(card + name, bytes.empty() ? "picture " + name : bytes);
@@ -122,7 +122,8 @@ TEST_F(TransferJob, CopyFailingHalfWayLeavesEverySourceAndNoHalfFile)
     for (bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
         options.move = move;
-        TransferFailAfterBytesForTesting(100000);   // b.jpg dies a third of the way
+        DiskFullAfter diskFull(100000);   // b.jpg dies a third of the way
+        options.faults = &diskFull;
         const TransferReport r = transferImages(host, card, dest, options);
         EXPECT_TRUE(r.ended);
         EXPECT_EQ(r.transferred, 1);

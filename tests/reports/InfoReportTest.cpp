@@ -1,5 +1,6 @@
 // The image information reports: columns and fields of the tab report, the text report's
 // blocks, the writers over a folder, the jobs over folders and the merge.
+#include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
 #include "metadata/CameraDatabase.h"
 #include "metadata/JpegBuilder.h"
@@ -183,6 +184,26 @@ TEST(InfoReport, FilesJobWritesReportsAndSaysWhere)
                            "Incomplete report saved as: \r\n" +
                                dir.file(kReportName) + "\n");
     EXPECT_EQ(readFile(dir.file(kReportName)), "");
+}
+
+// A report that cannot be written whole (the disk fills up) never replaces the earlier one.
+TEST(InfoReport, AFailedReportKeepsTheEarlierOne)
+{
+    TempDir dir;
+    writeFile(dir.file("a.jpg"), picture("first"));
+    writeFile(dir.file(kReportName), "the earlier report");
+    for (bool text : {false, true}) {
+        ReportOptions o = options(text);
+        o.columns.chkImageName = true;
+        DiskFullAfter diskFull(12);
+        o.faults = &diskFull;
+        ScriptedJobHost host;
+        EXPECT_FALSE(reportFiles(host, {dir.path(), "a.jpg"}, o));
+        EXPECT_EQ(readFile(dir.file(kReportName)), "the earlier report");
+        EXPECT_EQ(boxes(host), "Warning!|Image information report was not created successfully.\r\n"
+                               "The earlier report was kept: \r\n" +
+                                   dir.file(kReportName) + "\n");
+    }
 }
 
 TEST(InfoReport, StopLeavesAValidPartialReport)

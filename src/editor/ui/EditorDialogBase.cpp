@@ -164,6 +164,13 @@ bool EditorDialogBase::runOperation(const std::function<bool(cJPG&)>& op)
     return true;
 }
 
+void EditorDialogBase::forgetWindow(const QWidget* window)
+{
+    if (ctx_.parent != window) return;
+    previewShown_ = false;
+    ctx_ = EditorDialogContext{};
+}
+
 void EditorDialogBase::controlsChanged()
 {
     if (!ctx_.preview || !isVisible() || previewQueued_) return;

@@ -54,6 +54,9 @@ public:
     // The image object and repaint of the window that opened the dialog this time.
     void start(const EditorDialogContext& ctx);
     QLabel* processingLabel() const { return lblProcessing_; }
+    // The window `window` is going away: a context it gave is dropped (its preview ends
+    // with it; an operation from this dialog then does nothing until it is opened again).
+    void forgetWindow(const QWidget* window);
 
 protected:
     EditorDialogBase(QWidget* parent, const char* objectName, const QString& title);

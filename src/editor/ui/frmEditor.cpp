@@ -4,6 +4,7 @@
 
 #include "common/cTraceLog.h"
 #include "editor/ui/EditorCanvas.h"
+#include "editor/ui/EditorDialogBase.h"
 #include "image/cDIBSection.h"
 #include "image/PaintTarget.h"
 #include "image/cJPG.h"
@@ -115,7 +116,13 @@ frmEditor::frmEditor(EditorMainSide side, QWidget* parent) : QMainWindow(parent)
     placeViewport();
 }
 
-frmEditor::~frmEditor() = default;
+frmEditor::~frmEditor()
+{
+    // A dialog may outlive this window (one opened from the main window first is shared);
+    // it must not call back into it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<EditorDialogBase*>(w)) d->forgetWindow(this);
+}
 
 void frmEditor::buildMenus()
 {

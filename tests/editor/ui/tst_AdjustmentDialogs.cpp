@@ -442,8 +442,10 @@ private slots:
                 .convertToFormat(QImage::Format_RGB32);
         };
 
+        // The dialog was first opened from the main window, so it outlives the editor.
+        QWidget mainWindow;
+        QPointer<frmHSV> d = findOrCreateTopLevel<frmHSV>("frmHSV", &mainWindow);
         editor.action("mnuHSV")->trigger();
-        auto* d = qobject_cast<frmHSV*>(editor.findChild<QWidget*>("frmHSV"));
         QVERIFY(d && d->isVisible());
         d->hue()->setValue(40);
         d->saturation()->setValue(-30);
@@ -483,6 +485,19 @@ private slots:
         w.jpg.clearUp();
         const QImage blank = editor.canvas()->surface();
         QCOMPARE(blank.pixel(10, 10), blank.pixel(600, 400));
+
+        // The dialog, showing a preview, outlives the editor: it calls nothing of it after.
+        load(w.jpg);
+        editor.action("mnuHSV")->trigger();
+        d->hue()->setValue(-40);
+        QCoreApplication::processEvents();
+        QVERIFY(!editor.canvas()->preview().isNull());
+        opened.editor.reset();
+        QVERIFY(d);
+        click(d, "cmdOK");
+        QVERIFY(d->isVisible());
+        QVERIFY(pixels(w.jpg.Picture()) == original);
+        d->hide();
     }
 
     void screenshots()

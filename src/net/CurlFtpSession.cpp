@@ -1,4 +1,6 @@
-#include "ftp/cFTP.h"
+// FTP through libcurl: explicit TLS tried (or required) with certificate checks, the
+// password only through the login options, every path component URL-encoded.
+#include "net/NetParts.h"
 
 #include <curl/curl.h>
 
@@ -25,12 +27,13 @@ void splitHostPort(const std::string& server, std::string& host, std::string& po
 
 // ftp://HOST[:PORT]/a/b/NAME with every component percent-encoded, so a name can't add
 // path steps, a query or a second command; the folders are relative to the login folder.
-std::string buildUrl(const cFTP& ftp, const std::string& name, std::string& error)
+std::string buildUrl(const net::FtpLogin& ftp, const std::vector<std::string>& folders,
+                     const std::string& name, std::string& error)
 {
     std::string host, port;
-    splitHostPort(ftp.serverName, host, port);
+    splitHostPort(ftp.server, host, port);
     std::string path = "/";
-    for (const std::string& c : ftp.remoteFolders()) {
+    for (const std::string& c : folders) {
         char* e = curl_easy_escape(nullptr, c.c_str(), static_cast<int>(c.size()));
         path += std::string(e ? e : "") + "/";
         curl_free(e);
@@ -61,7 +64,7 @@ using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 // TLS: ALL when required; otherwise ALL too, unless the server was found to offer none,
 // then plain for the rest of the upload (what "try" would fall back to on every file, but
 // without a new connection per file).
-Easy session(const cFTP& ftp, bool plain)
+Easy session(const net::FtpLogin& ftp, bool plain)
 {
     static CurlGlobal global;
     Easy e(curl_easy_init(), curl_easy_cleanup);
@@ -69,7 +72,7 @@ Easy session(const cFTP& ftp, bool plain)
     CURL* c = e.get();
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // The login goes only through these options: never into a URL or a log line.
-    curl_easy_setopt(c, CURLOPT_USERNAME, ftp.username.c_str());
+    curl_easy_setopt(c, CURLOPT_USERNAME, ftp.user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, ftp.password.c_str());
     const bool tls = ftp.requireTls || (ftp.useTls && !plain);
     curl_easy_setopt(c, CURLOPT_USE_SSL, tls ? CURLUSESSL_ALL : CURLUSESSL_NONE);
@@ -104,19 +107,21 @@ int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t u
 
 // One session for the whole upload, so every file after the first reuses the login and
 // the control connection.
-class CurlFtpTransport : public FtpTransport {
+class CurlFtpSession : public net::FtpSession {
+    const net::FtpLogin ftp_;
     Easy easy_{nullptr, curl_easy_cleanup};
     bool plain_ = false;
 
-    CURL* handle(const cFTP& ftp)
+    CURL* handle()
     {
-        if (!easy_) easy_ = session(ftp, plain_);
+        if (!easy_) easy_ = session(ftp_, plain_);
         return easy_.get();
     }
 
-    std::string enterFolder(const cFTP& ftp, const std::string& url)
+    std::string enterFolder(const std::string& url)
     {
-        CURL* c = handle(ftp);
+        const net::FtpLogin& ftp = ftp_;
+        CURL* c = handle();
         if (!c) return "cannot start a network session";
         char detail[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
@@ -128,32 +133,35 @@ class CurlFtpTransport : public FtpTransport {
         if (rc == CURLE_USE_SSL_FAILED && !ftp.requireTls && ftp.useTls && !plain_) {
             plain_ = true;
             easy_.reset();
-            return enterFolder(ftp, url);
+            return enterFolder(url);
         }
         return rc == CURLE_OK ? std::string() : describe(rc, detail);
     }
 
 public:
-    std::string prepare(const cFTP& ftp) override
+    explicit CurlFtpSession(const net::FtpLogin& login) : ftp_(login) {}
+
+    std::string enter(const std::vector<std::string>& folders) override
     {
         std::string error;
-        const std::string url = buildUrl(ftp, "", error);
+        const std::string url = buildUrl(ftp_, folders, "", error);
         if (url.empty()) return error;
-        return enterFolder(ftp, url);
+        return enterFolder(url);
     }
 
-    std::string put(const cFTP& ftp, const std::string& localPath, const std::string& name,
+    std::string put(const std::vector<std::string>& folders, const std::string& localPath,
+                    const std::string& name,
                     const std::function<bool(uint64_t, uint64_t)>& progress) override
     {
         std::string error;
-        const std::string url = buildUrl(ftp, name, error);
+        const std::string url = buildUrl(ftp_, folders, name, error);
         if (url.empty()) return error;
         std::unique_ptr<FILE, decltype(&std::fclose)> in(std::fopen(localPath.c_str(), "rb"), std::fclose);
         if (!in) return "cannot open " + localPath;
         std::fseek(in.get(), 0, SEEK_END);
         const long size = std::ftell(in.get());
         std::rewind(in.get());
-        CURL* c = handle(ftp);
+        CURL* c = handle();
         if (!c) return "cannot start a network session";
         char detail[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
@@ -176,7 +184,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<FtpTransport> makeCurlFtpTransport()
+net::FtpSession* newCurlFtpSession(const net::FtpLogin& login)
 {
-    return std::make_unique<CurlFtpTransport>();
+    return new CurlFtpSession(login);
 }
