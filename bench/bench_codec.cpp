@@ -1,5 +1,8 @@
 // The codec through cJPG against djpeg (the same libjpeg-turbo, as a program) on a
 // 12-megapixel photo: full decode, the 320 x 240 display decode and the embedded preview.
+// Also the turn that stands a photo taken on its side upright (EXIF orientation), against
+// the full decode it follows: alone for a row-order case (3, 180 degrees) and a
+// sides-exchanging one (6, 90 degrees clockwise), and as the decode of the photo marked 6.
 //
 // djpeg is timed as a whole process (spawned, BMP output to /dev/null). Its start-up
 // (exec, dynamic linking, codec set-up) is no decoding work, so it is measured separately
@@ -12,6 +15,7 @@
 // disturbed by cache and core sharing. The summary prints ours / djpeg net; the goal is
 // 1.10 at most.
 #include "image/EmbeddedThumbnail.h"
+#include "image/Orientation.h"
 #include "image/cJPG.h"
 #include "metadata/JpegBuilder.h"
 #include "metadata/JpegSegments.h"
@@ -38,6 +42,7 @@ namespace {
 
 struct Files {
     std::string photo;     // >= 12 megapixels, with an EXIF thumbnail
+    std::string sideways;  // the same marked EXIF orientation 6
     std::string preview;   // that thumbnail as a file of its own (for djpeg)
     std::string tiny;      // 1 x 1 pixel
     std::string dir;
@@ -90,6 +95,10 @@ const Files& files()
         const auto thumb = FindEmbeddedThumbnail(AsBytes(photo));
         out.preview = out.dir + "/preview.jpg";
         writeFile(out.preview, std::string(reinterpret_cast<const char*>(thumb.data()), thumb.size()));
+        ExifBuilder turn;
+        turn.shorts(ExifDir::IFD0, 0x0112, {6});
+        out.sideways = out.dir + "/sideways.jpg";
+        writeFile(out.sideways, JpegBuilder().soi().exif(turn).raw(std::string_view(photo).substr(2)).str());
         out.tiny = out.dir + "/tiny.jpg";
         writeFile(out.tiny, encode(1, 1, 90));
         return out;
@@ -152,6 +161,60 @@ void BM_Ours_Suggest320x240(benchmark::State& state)
     });
 }
 
+void BM_Ours_FullUpright6(benchmark::State& state)
+{
+    runOurs(state, [](cJPG& jpg) {
+        jpg.setAutoOrientation(true);
+        jpg.setFileName(files().sideways);
+        return jpg.Load(cJPG::kReadWhole) && jpg.Picture().Height() > jpg.Picture().Width();
+    });
+}
+
+// The turn alone, of a picture decoded once: 3 in the picture's own memory, as the image
+// object does it, 6 into a new picture.
+const cDIBSection* decodedPhoto()
+{
+    static cJPG decoded;
+    if (decoded.Picture().empty()) {
+        decoded.setFileName(files().photo);
+        if (!decoded.Load(cJPG::kReadWhole)) return nullptr;
+    }
+    return &decoded.Picture();
+}
+
+void BM_Turn3(benchmark::State& state)
+{
+    const cDIBSection* photo = decodedPhoto();
+    std::unique_ptr<cDIBSection> copy = photo ? UprightPicture(*photo, 1) : nullptr;
+    if (!copy) {
+        state.SkipWithError("decode failed");
+        return;
+    }
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        UprightInPlace(*copy, 3);
+        benchmark::DoNotOptimize(copy->DIBSectionBitsPtr());
+        state.SetIterationTime(threadCpuSeconds() - start);
+    }
+}
+
+void BM_Turn6(benchmark::State& state)
+{
+    const cDIBSection* photo = decodedPhoto();
+    if (!photo) {
+        state.SkipWithError("decode failed");
+        return;
+    }
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        auto upright = UprightPicture(*photo, 6);
+        if (!upright) state.SkipWithError("no memory");
+        benchmark::DoNotOptimize(upright.get());
+        upright.reset();
+        state.SetIterationTime(threadCpuSeconds() - start);
+    }
+}
+
 void BM_Ours_Thumbnail(benchmark::State& state)
 {
     runOurs(state, [](cJPG& jpg) { return jpg.LoadThumbnail(); });
@@ -171,6 +234,9 @@ CODEC_BENCH(BM_Ours_Full);
 CODEC_BENCH(BM_Djpeg_Full);
 CODEC_BENCH(BM_Ours_Suggest320x240);
 CODEC_BENCH(BM_Djpeg_Quarter);
+CODEC_BENCH(BM_Turn3);
+CODEC_BENCH(BM_Turn6);
+CODEC_BENCH(BM_Ours_FullUpright6);
 CODEC_BENCH(BM_Ours_Thumbnail);
 CODEC_BENCH(BM_Djpeg_Preview);
 
@@ -215,6 +281,14 @@ int main(int argc, char** argv)
         if (!t.count(r.ours) || !t.count(r.djpeg)) continue;
         const double net = t[r.djpeg] - startup;
         std::printf("%-22s %10.2f %12.2f %10.2f\n", r.label, t[r.ours], net, net > 0 ? t[r.ours] / net : 0.0);
+    }
+    if (t.count("BM_Ours_Full")) {
+        const double full = t["BM_Ours_Full"];
+        std::printf("\n%-28s %10s %14s\n", "turning upright", "ours", "/ full decode");
+        for (const auto& [label, name] : {std::pair{"turn 3 (180, in place)", "BM_Turn3"},
+                                          std::pair{"turn 6 (90 degrees CW)", "BM_Turn6"},
+                                          std::pair{"full decode + turn 6", "BM_Ours_FullUpright6"}})
+            if (t.count(name)) std::printf("%-28s %10.2f %14.2f\n", label, t[name], t[name] / full);
     }
     std::error_code ec;
     std::filesystem::remove_all(files().dir, ec);

@@ -191,6 +191,13 @@ void cImageDisplay::subDisplayImage(const QString& path)
     }
 }
 
+void cImageDisplay::reshowForOrientationSetting()
+{
+    if (current_->isEmpty() || jpg_->AutoOrientation() == Prefs().AutoOrientation()) return;
+    if (editorImage_ && !editorImage_().isEmpty()) return;
+    subDisplayImage(*current_);
+}
+
 bool cImageDisplay::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == c_.picDisplay && e->type() == QEvent::Resize && !current_->isEmpty())
@@ -261,6 +268,7 @@ cImageDisplay::Outcome cImageDisplay::display(const QString& path)
     }
     jpg_->setstretchMode(4);
     jpg_->setStretchToFit(true);
+    jpg_->setAutoOrientation(settings.options.AutoOrientation);
 
     if (c_.lblCurrentName) {
         c_.lblCurrentName->setText("Loading..." + fi.fileName());
@@ -353,7 +361,7 @@ bool cImageDisplay::ShowInfoPanel(const ImageInfo& info)
 
 void cImageDisplay::ShowCaptionInfo(const ImageInfo& info)
 {
-    const CaptionTexts t = ShowCaptionInfoText(info);
+    const CaptionTexts t = ShowCaptionInfoText(info, InfoOptionsFromPrefs(Prefs(), Controls()));
     if (c_.window) c_.window->setWindowTitle(QString::fromStdString(t.caption));
     setVisible(c_.imgGreen, t.thumbnailMark);
     setVisible(c_.imgRed, !t.thumbnailMark);

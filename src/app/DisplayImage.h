@@ -62,6 +62,9 @@ public:
     bool backgroundPreparation() const { return prefetchOn_; }
 
     void subDisplayImage(const QString& path);
+    // Shows the current file again when it was decoded with the other "upright" setting,
+    // unless the editor holds the picture.
+    void reshowForOrientationSetting();
     bool ShowInfoPanel(const ImageInfo& info);
     void ShowCaptionInfo(const ImageInfo& info);
     void ClearPicture();

@@ -23,7 +23,8 @@ bool PrepareSettings::sameAs(const PrepareSettings& o) const
            areaHeight == o.areaHeight &&
            a.TimeZoneCorrection == b.TimeZoneCorrection && a.TimeZoneDST == b.TimeZoneDST &&
            a.Time24Hour == b.Time24Hour && a.APEXSmartDecode == b.APEXSmartDecode &&
-           a.ConvertFocalLengths == b.ConvertFocalLengths && a.customNames == b.customNames;
+           a.ConvertFocalLengths == b.ConvertFocalLengths && a.customNames == b.customNames &&
+           a.AutoOrientation == b.AutoOrientation;
 }
 
 bool LoadByMethod(cJPG& jpg, int loadMethod, bool hasThumbnail, int areaWidth, int areaHeight)
@@ -54,6 +55,7 @@ PreparedImage PrepareImage(const std::string& path, const PrepareSettings& setti
     jpg->setFileName(path);
     jpg->setstretchMode(4);
     jpg->setStretchToFit(true);
+    jpg->setAutoOrientation(settings.options.AutoOrientation);
     if (LoadByMethod(*jpg, settings.loadMethod, p.info.hasThumbnail, settings.areaWidth,
                      settings.areaHeight)) {
         jpg->FreeImage();

@@ -63,6 +63,7 @@ BatchOptions batchOptions()
     o.maskOptions = {MaskFormatsFromControls(Controls()), InfoOptionsFromPrefs(prefs, Controls()), CurrentCameraDatabase()};
     o.quality = prefs.JPEGQuality();
     o.keepImageData = prefs.KeepImageData();
+    o.autoOrientation = prefs.AutoOrientation();
     o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return o;
 }

@@ -101,6 +101,7 @@ const std::vector<IntBinding>& intBindings()
         {"chkTransferOption_1", K::Check, INT_FIELD(chkTransferOption[1])},
         {"chkTransferOption_2", K::Check, INT_FIELD(chkTransferOption[2])},
         {"cmbTypesToTransfer", K::Combo, INT_FIELD(cmbTypesToTransfer)},
+        {"chkSkipTransferred", K::Check, INT_FIELD(chkSkipTransferred)},
         {"optThumbMethod", K::Options, INT_FIELD(optThumbMethod)},
         {"optThumbResizeMethod", K::Options, INT_FIELD(optThumbResizeMethod)},
         {"hsbThumbQuality", K::Scroll, INT_FIELD(hsbThumbQuality)},

@@ -51,7 +51,7 @@ void uploadViaFtp(frmMain* w)
     ftp.setFileList(list);
     frmFTPProgress progress(w);
     auto transport = makeCurlFtpTransport();
-    const std::string log = prefs.logftp() ? ProgramDir() + prefs.logftpFilename() : std::string();
+    const std::string log = prefs.logftp() ? ftpLogPath(prefs.logftpFilename(), ProgramDir()) : std::string();
     const FtpUploadResult r =
         runFtpUpload(ftp, *transport, progress, [&](const FtpProgress& p) { progress.showProgress(p); }, log);
     if (!r.stopMessage.empty()) {

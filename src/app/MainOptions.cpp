@@ -1,5 +1,6 @@
 #include "app/MainOptions.h"
 
+#include "app/DisplayImage.h"
 #include "app/frmMain.h"
 #include "settings/cPrefs.h"
 #include "settings/ui/frmOptions.h"
@@ -29,6 +30,7 @@ void openOptions(frmMain* w, int tab)
         QObject::connect(options, &frmOptions::mainWindowSettingsChanged, w,
                          [w] {
                              w->applyWindowSettings();
+                             w->display().reshowForOrientationSetting();
                              noteOptionsLastForThisRun(w);
                          });
 }

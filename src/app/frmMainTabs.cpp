@@ -2,6 +2,7 @@
 // jobs read those choices from the control-state struct of the settings.
 #include "app/frmMain.h"
 #include "app/MainControls.h"
+#include "fileops/Transfer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -295,14 +296,14 @@ QWidget* transferTab(QWidget* parent)
     opts->addWidget(makeCheck(tab, "chkTransferOption_0", "Overwrite without prompting"));
     opts->addWidget(makeCheck(tab, "chkTransferOption_1", "Auto-transfer on startup"));
     opts->addWidget(makeCheck(tab, "chkTransferOption_2", "Merge identically named text files"));
+    opts->addWidget(makeCheck(tab, "chkSkipTransferred", "Skip pictures already transferred"));
     mid->addLayout(opts);
     col->addLayout(mid);
     auto* types = new QHBoxLayout;
     types->addWidget(new QLabel("File Types to Transfer:", tab));
     auto* cmb = new QComboBox(tab);
     cmb->setObjectName("cmbTypesToTransfer");
-    cmb->addItems({"JPG", "TIF", "NEF", "GIF", "WAV", "MOV", "TXT", "JPG|TIF", "JPG|TIF|NEF",
-                   "JPG|TIF|MOV|TXT", "JPG|TIF|NEF|GIF", "JPG|TIF|NEF|GIF|WAV", "ALL FILES"});
+    for (const char* entry : kTransferTypes) cmb->addItem(entry);
     types->addWidget(cmb, 1);
     col->addLayout(types);
     col->addWidget(makeButton(tab, "cmdTransferGo", "Transfer Now"));

@@ -298,15 +298,10 @@ bool runBatchCommand(cJPG& jpg, const BatchCommand& c, std::string& why)
     switch (c.function) {
     case batchfn::RemoveBadPixels: {
         if (!c.map) return false;
-        const cDIBSection& pic = jpg.Picture();
-        if (const UserMessage bad = checkPixelMap(*c.map, pic.Width(), pic.Height(), c.mapFile); !bad.empty()) {
-            why = bad.text;
-            return false;
-        }
-        std::vector<PixelBlock> blocks;
-        blocks.reserve(c.map->size());
-        for (const PixelMapEntry& e : *c.map) blocks.push_back(e.block);
-        return jpg.removeBadPixels(blocks);
+        UserMessage bad;
+        const bool repaired = repairPixelMap(jpg, *c.map, c.mapFile, bad);
+        why = bad.text;
+        return repaired;
     }
     case batchfn::Resample: return jpg.Resample(n[0], n[1], n[2]);
     case batchfn::Filter:

@@ -5,6 +5,7 @@
 #include "common/JobHost.h"
 #include "common/OrderedParallel.h"
 #include "common/cTraceLog.h"
+#include "image/Orientation.h"
 #include "image/cJPG.h"
 #include "metadata/ImageDataBlock.h"
 #include "metadata/JpegSegments.h"
@@ -36,14 +37,15 @@ void log64(const std::string& text)
     if (TraceLog().Trace_Debug(64)) TraceLog().LogPrint(text);
 }
 
-Processed processOne(const std::string& file, const BatchScript& script, int quality, bool keepImageData,
-                     bool singleCommand)
+Processed processOne(const std::string& file, const BatchScript& script, int quality,
+                     const BatchOptions& options, bool singleCommand)
 {
     Processed p;
     cJPG jpg;
     jpg.setMessageSink([&](const UserMessage& m, MsgIcon icon) {
         p.messages.push_back({{m.title, file + ": " + m.text}, icon});
     });
+    jpg.setAutoOrientation(options.autoOrientation);
     jpg.setFileName(file);
     if (!jpg.Load(cJPG::kReadWhole)) {
         if (p.messages.empty()) p.messages.push_back({{{}, file + ": could not be read."}, MsgIcon::Exclamation});
@@ -72,7 +74,10 @@ Processed processOne(const std::string& file, const BatchScript& script, int qua
         p.log.push_back("Failed to save JPG during batch process");
         return p;
     }
-    if (keepImageData) carryImageData(file, p.jpeg);
+    // Upright pixels under a carried block that still says how to turn them would be turned
+    // twice by every viewer.
+    if (options.keepImageData && carryImageData(file, p.jpeg) && jpg.LoadedUpright())
+        MarkExifUpright(p.jpeg);
     return p;
 }
 
@@ -171,7 +176,7 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
     const int jobs = std::max(1, options.jobs);
     OrderedWorkers<Processed> workers(n, jobs, 2 * static_cast<size_t>(jobs), [&](size_t i) {
         if (outputs[i].empty()) return Processed{};
-        return processOne(files[i], script, quality, options.keepImageData, single);
+        return processOne(files[i], script, quality, options, single);
     });
     const auto started = std::chrono::steady_clock::now();
     size_t errors = 0;

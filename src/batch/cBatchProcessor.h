@@ -18,6 +18,7 @@ struct BatchOptions {
     FileMaskOptions maskOptions;                  // what %-codes read the record with
     int quality = 80;                             // cPrefs.JPEGQuality, unless the script sets one
     bool keepImageData = false;                   // carry the EXIF/APP12 block and first comment over
+    bool autoOrientation = false;                 // cPrefs.AutoOrientation: outputs upright
     int jobs = 1;                                 // photos decoded and changed at once
     WriteFaults* faults = nullptr;                // tests: make the writes fail
 };

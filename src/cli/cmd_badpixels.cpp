@@ -31,6 +31,7 @@ int runBadPixels(const std::vector<std::string>& args)
     const cPrefs& prefs = cli().prefs();
     options.quality = prefs.JPEGQuality();
     options.keepImageData = prefs.KeepImageData();
+    options.autoOrientation = prefs.AutoOrientation();
 
     const std::vector<std::string> photos(operands.begin() + 1, operands.end());
     const BadPixelFilesResult r = removeBadPixelsFromFiles(cli().host(), photos, options);

@@ -37,6 +37,7 @@ int runBatchCommand(const std::vector<std::string>& args)
                            CurrentCameraDatabase()};
     options.quality = prefs.JPEGQuality();
     options.keepImageData = prefs.KeepImageData();
+    options.autoOrientation = prefs.AutoOrientation();
     options.jobs = cli().jobs();
     const PixelMapOptions maps{prefs.PixelMappingFile(), ProgramDir()};
 

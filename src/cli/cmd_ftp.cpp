@@ -9,6 +9,7 @@
 #include "settings/cPrefs.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <termios.h>
@@ -47,6 +48,7 @@ int runFtp(const std::vector<std::string>& args)
     const auto server = a.value("--server");
     const auto user = a.value("--user");
     const auto dir = a.value("--dir");
+    const auto port = a.value("--port");
     const bool requireTls = a.flag("--tls");
     const bool passwordStdin = a.flag("--password-stdin");
     std::vector<std::string> files;
@@ -58,6 +60,13 @@ int runFtp(const std::vector<std::string>& args)
     ftp.username = *user;
     ftp.ftpDir = dir ? *dir : cli().prefs().ftpDir();
     ftp.requireTls = requireTls;
+    ftp.port = cli().prefs().ftpPort();
+    if (port) {
+        const int n = std::atoi(port->c_str());
+        if (n < 1 || n > 65535 || std::to_string(n) != *port)
+            return cli().usageError("--port takes a number from 1 to 65535");
+        ftp.port = n;
+    }
     if (!readPassword(passwordStdin, ftp.serverName, ftp.username, ftp.password))
         return cli().usageError("no password: use --password-stdin, or a terminal to type it");
 
@@ -75,7 +84,8 @@ int runFtp(const std::vector<std::string>& args)
     }
     if (order.empty()) return cli().usageError("no JPEG files to send");
 
-    const std::string log = cli().prefs().logftp() ? ProgramDir() + cli().prefs().logftpFilename() : "";
+    const std::string log =
+        cli().prefs().logftp() ? ftpLogPath(cli().prefs().logftpFilename(), ProgramDir()) : "";
     int status = 0;
     for (const std::string& folder : order) {
         std::vector<std::string> list{folder};
@@ -102,6 +112,8 @@ CliRegistrar reg{{"ftp",
                   "ftp FILE...             upload JPEG files to an FTP server",
                   runFtp,
                   "  --server HOST[:PORT]  the FTP server (needed)\n"
+                  "  --port N              its port when --server names none (default: the saved\n"
+                  "                        setting, 21)\n"
                   "  --user USER           the login name (needed)\n"
                   "  --dir REMOTE          remote folder below the login folder, e.g. /photos/2001\n"
                   "                        (default: the saved setting; one without \"/\" is refused)\n"

@@ -28,6 +28,7 @@ int runTransfer(const std::vector<std::string>& args)
     const std::optional<std::string> types = a.value("--types");
     const bool dryRun = a.flag("--dry-run");
     const bool verify = a.flag("--verify");
+    const bool skip = a.flag("--skip-transferred");
     std::vector<std::string> paths;
     if (!a.paths(paths, 2, 2)) return a.usageError();
 
@@ -37,6 +38,7 @@ int runTransfer(const std::vector<std::string>& args)
     options.move = move;
     options.verify = verify;
     options.dryRun = dryRun;
+    options.skipAlreadyTransferred = skip || controls.chkSkipTransferred == 1;
     options.overwriteWithoutPrompting = controls.chkTransferOption[0] == 1;
     options.mergeTextFiles = prefs.mergeTextFiles();
     if (types) {
@@ -48,8 +50,7 @@ int runTransfer(const std::vector<std::string>& args)
             if (e.empty() || e.find('/') != std::string::npos)
                 return cli().usageError("--types takes extensions like JPG|TIF or ALL FILES");
     } else {
-        const int i = controls.cmbTypesToTransfer;
-        options.extensions = transferExtensions(kTransferTypes[i >= 0 && i < 13 ? i : 0]);
+        options.extensions = transferExtensions(transferTypeEntry(controls.cmbTypesToTransfer));
     }
     std::string destination = addBackslash(paths[1]);
     if (dated) {
@@ -77,18 +78,21 @@ int runTransfer(const std::vector<std::string>& args)
 
 CliRegistrar reg{
     {"transfer",
-     "transfer [--move] [--dated FORMAT] [--types LIST] [--dry-run] [--verify] SRC DST  copy a "
-     "card's pictures",
+     "transfer [--move] [--dated FORMAT] [--types LIST] [--skip-transferred] [--dry-run] "
+     "[--verify] SRC DST  copy a card's pictures",
      runTransfer,
      "Copies (or with --move moves) the files of folder SRC into DST, which is made when it\n"
-     "is missing. A file that exists in DST is replaced only on \"yes\" (--yes, --no, or the\n"
+     "is missing. A card's DCIM folder (or a folder of camera folders like 100NIKON) is read\n"
+     "through its camera folders in name order. A file that exists in DST is replaced only on \"yes\" (--yes, --no, or the\n"
      "saved \"Overwrite without prompting\"); same-named .txt files are merged when the saved\n"
      "setting says so (--set mergeTextFiles=True). A move deletes a source file only after\n"
      "its copy is on the disk with the same size. Prints \"SRC -> DST\" per file, the\n"
      "summary on stderr.\n"
      "  --dated FORMAT  into a sub-folder named after today, e.g. --dated yyyy-mm-dd\n"
      "  --types LIST    extensions, e.g. JPG|TIF or JPG,MOV, or \"ALL FILES\" (default: the\n"
-     "                  saved File Types to Transfer)\n"
+     "                  saved File Types to Transfer); \"JPG|RAW|VIDEO\" is JPEG, raw, HEIF,\n"
+     "                  video and their XMP/THM side files\n"
+     "  --skip-transferred  leave files whose copy in DST has the same name, size and time\n"
      "  --verify        compare each copy with its source before a move deletes it\n"
      "  --dry-run       list what would be copied, change nothing\n"}};
 

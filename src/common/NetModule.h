@@ -18,7 +18,7 @@
 
 namespace net {
 
-constexpr int kAbi = 1;
+constexpr int kAbi = 2;
 
 struct FtpLogin {
     std::string server;       // HOST or HOST:PORT
@@ -26,6 +26,7 @@ struct FtpLogin {
     std::string password;
     bool useTls = true;       // ask for AUTH TLS (certificates verified)
     bool requireTls = false;  // refuse a server without TLS
+    int port = 21;            // when `server` names none
 };
 
 // One FTP session, reused for every file of an upload. Each call returns "" on success,

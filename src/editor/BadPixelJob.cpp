@@ -28,8 +28,6 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
         return result;
     }
     result.mapRead = true;
-    std::vector<PixelBlock> blocks;
-    for (const PixelMapEntry& e : map.entries) blocks.push_back(e.block);
 
     JobProgress progress(host, JobStyle{}, "Removing bad pixels...");
     for (const std::string& file : files) {
@@ -53,19 +51,15 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
         jpg.setMessageSink([&](const UserMessage& m, MsgIcon icon) {
             host.showMessage({m.title, file + ": " + m.text}, icon);
         });
+        jpg.setAutoOrientation(options.autoOrientation);
         jpg.setFileName(file);
         if (!jpg.Load(cJPG::kReadWhole)) {
             fail("");
             continue;
         }
-        const UserMessage outside =
-            checkPixelMap(map.entries, jpg.CurrentWidth(), jpg.CurrentHeight(), options.mapFile);
-        if (!outside.empty()) {
-            fail(outside.text);
-            continue;
-        }
-        if (!jpg.removeBadPixels(blocks)) {
-            fail("Problem occured removing bad pixels");
+        UserMessage outside;
+        if (!repairPixelMap(jpg, map.entries, options.mapFile, outside)) {
+            fail(outside.empty() ? "Problem occured removing bad pixels" : outside.text);
             continue;
         }
         if (options.keepImageData) jpg.ExtractImageDataBlock();   // from the photo
@@ -75,11 +69,12 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
             continue;
         }
         jpg.setQuality(options.quality);
-        if (!jpg.Save()) {
+        // The block goes in with the picture, in one write (and says "upright" when the
+        // picture was turned).
+        if (!jpg.Save(options.keepImageData)) {
             fail("");
             continue;
         }
-        if (options.keepImageData) jpg.InsertImageDataBlock();
         result.written.push_back(out);
     }
     return result;

@@ -12,6 +12,7 @@ struct BadPixelFilesOptions {
     std::string outDir;           // where the copies go; never a photo's own folder
     int quality = 80;             // JPEG quality of the copies (cPrefs.JPEGQuality)
     bool keepImageData = false;   // carry EXIF/APP12 block and first comment over (cPrefs.KeepImageData)
+    bool autoOrientation = false; // copies upright, the map turned with them (cPrefs.AutoOrientation)
 };
 
 struct BadPixelFilesResult {

@@ -5,6 +5,7 @@
 #include "common/TextFunctions.h"
 #include "common/VBError.h"
 #include "common/cTraceLog.h"
+#include "image/Orientation.h"
 #include "image/cJPG.h"
 
 #include <cerrno>
@@ -176,6 +177,22 @@ UserMessage checkPixelMap(const std::vector<PixelMapEntry>& entries, int width, 
     return {};
 }
 
+bool repairPixelMap(cJPG& jpg, const std::vector<PixelMapEntry>& entries, const std::string& path,
+                    UserMessage& problem)
+{
+    const cDIBSection& pic = jpg.Picture();
+    const int orientation = jpg.LoadedUpright() ? jpg.Orientation() : 1;
+    int sensorWidth = pic.Width(), sensorHeight = pic.Height();
+    UprightSize(orientation, sensorWidth, sensorHeight);   // the same exchange, back
+    problem = checkPixelMap(entries, sensorWidth, sensorHeight, path);
+    if (!problem.empty()) return false;
+    std::vector<PixelBlock> blocks;
+    blocks.reserve(entries.size());
+    for (const PixelMapEntry& e : entries)
+        blocks.push_back(UprightBlock(e.block, orientation, sensorWidth, sensorHeight));
+    return jpg.removeBadPixels(blocks);
+}
+
 std::string pixelMapPath(const std::string& mapFile, const PixelMapOptions& options)
 {
     const std::string name = mapFile.empty() ? options.PixelMappingFile : mapFile;
@@ -198,21 +215,19 @@ bool removeBadPixelsFromMap(cJPG& jpg, const std::string& mapFile, const PixelMa
         if (TraceLog().Trace_Debug(64)) TraceLog().LogPrint("Problem occured removing bad pixels");
         return false;
     }
-    if (const UserMessage bad = checkPixelMap(map.entries, pic.Width(), pic.Height(), path); !bad.empty()) {
+    UserMessage bad;
+    const bool done = repairPixelMap(jpg, map.entries, path, bad);
+    if (!bad.empty()) {
         host.showMessage(bad, MsgIcon::Critical);
         return false;
     }
-    std::vector<PixelBlock> blocks;
-    blocks.reserve(map.entries.size());
-    for (const PixelMapEntry& e : map.entries) blocks.push_back(e.block);
-    const bool done = jpg.removeBadPixels(blocks);
     if (TraceLog().Trace_Debug(64)) {
         if (!done) TraceLog().LogPrint("Problem occured removing bad pixels");
         else
-            for (const PixelBlock& b : blocks)
-                TraceLog().LogPrint("Removed Bad Pixels between " + std::to_string(b.left) + ", " +
-                                    std::to_string(b.top) + " and " + std::to_string(b.right) + ", " +
-                                    std::to_string(b.bottom));
+            for (const PixelMapEntry& e : map.entries)
+                TraceLog().LogPrint("Removed Bad Pixels between " + std::to_string(e.block.left) + ", " +
+                                    std::to_string(e.block.top) + " and " + std::to_string(e.block.right) +
+                                    ", " + std::to_string(e.block.bottom));
     }
     return done;
 }

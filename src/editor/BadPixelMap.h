@@ -42,6 +42,13 @@ PixelMapResult parsePixelMapText(std::string_view text, const std::string& path)
 UserMessage checkPixelMap(const std::vector<PixelMapEntry>& entries, int width, int height,
                           const std::string& path);
 
+// Checks the map against the picture of `jpg` and repairs every block of it as one operation
+// of the image object. The map holds sensor positions: in a picture decoded upright from a
+// photo taken on its side they are turned with it. A map that does not fit the picture
+// gives its message in `problem` and repairs nothing. False when nothing was repaired.
+bool repairPixelMap(cJPG& jpg, const std::vector<PixelMapEntry>& entries, const std::string& path,
+                    UserMessage& problem);
+
 struct PixelMapOptions {
     std::string PixelMappingFile;   // the map used when the caller names none
     std::string programDir;         // where a map named without a folder is looked for

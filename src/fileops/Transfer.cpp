@@ -14,15 +14,44 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <algorithm>
+#include <cctype>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char* const kTransferTypes[13] = {
+const char* const kTransferTypes[kTransferTypeCount] = {
     "JPG", "TIF", "NEF", "GIF", "WAV", "MOV", "TXT", "JPG|TIF", "JPG|TIF|NEF", "JPG|TIF|MOV|TXT",
-    "JPG|TIF|NEF|GIF", "JPG|TIF|NEF|GIF|WAV", "ALL FILES"};
+    "JPG|TIF|NEF|GIF", "JPG|TIF|NEF|GIF|WAV", "ALL FILES", "JPG|RAW|VIDEO"};
 
 namespace {
 
+const char* const kCameraTypes = "JPG|RAW|VIDEO";
+const char* const kCameraExtensions[] = {
+    "JPG", "JPEG", "CR2", "CR3", "CRW", "NEF", "NRW", "ARW", "SR2", "SRF", "DNG", "ORF", "RAF",
+    "RW2", "RWL", "PEF", "SRW", "X3F", "3FR", "IIQ", "HEIC", "HIF", "MOV", "MP4", "MTS", "M2TS",
+    "AVI", "XMP", "THM"};
+
+// A DCF folder name: "100" to "999", then five of A-Z, 0-9 and "_" (lower case accepted, as
+// some card readers show it).
+bool isCameraFolderName(std::string_view n)
+{
+    if (n.size() != 8 || n[0] < '1' || n[0] > '9') return false;
+    for (size_t i = 1; i < 3; ++i)
+        if (n[i] < '0' || n[i] > '9') return false;
+    for (size_t i = 3; i < 8; ++i) {
+        const auto c = static_cast<unsigned char>(n[i]);
+        if (!std::isalnum(c) && c != '_') return false;
+    }
+    return true;
+}
+
+// Whole seconds of a file time, and the two-second steps of FAT cards.
+bool sameFileTime(const struct timespec& a, const struct timespec& b)
+{
+    const long long d = static_cast<long long>(a.tv_sec) - static_cast<long long>(b.tv_sec);
+    return d >= -1 && d <= 1;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -115,9 +144,16 @@ std::string kbText(uint64_t bytes, const char* pattern)
 } // namespace
 
 
+const char* transferTypeEntry(int position)
+{
+    return kTransferTypes[position >= 0 && position < kTransferTypeCount ? position : 0];
+}
+
 std::vector<std::string> transferExtensions(const std::string& entry)
 {
     if (equalsIgnoreCase(entry, "All Files")) return {"*"};
+    if (equalsIgnoreCase(entry, kCameraTypes))
+        return {std::begin(kCameraExtensions), std::end(kCameraExtensions)};
     std::vector<std::string> out;
     size_t start = 0;
     for (size_t bar; (bar = entry.find('|', start)) != std::string::npos; start = bar + 1)
@@ -153,6 +189,28 @@ int MakeFileArray(const std::string& directory, const std::vector<std::string>& 
     return 0;
 }
 
+std::vector<std::string> transferSourceFolders(const std::string& source)
+{
+    const std::string dir = addBackslash(source);
+    std::vector<std::string> cameraFolders;
+    bool onlyCameraFolders = true;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            struct stat st{};
+            const bool folder = ::stat((dir + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            if (folder && isCameraFolderName(e->d_name)) cameraFolders.emplace_back(e->d_name);
+            else onlyCameraFolders = false;
+        }
+        ::closedir(d);
+    }
+    const bool dcim = equalsIgnoreCase(fileNamePart(removeTrailingBackslash(dir)), "DCIM");
+    if (cameraFolders.empty() || !(dcim || onlyCameraFolders)) return {dir};
+    std::sort(cameraFolders.begin(), cameraFolders.end());
+    for (std::string& f : cameraFolders) f = dir + f + "/";
+    return cameraFolders;
+}
+
 bool isInList(const std::string& name, const std::vector<std::string>& list)
 {
     for (const std::string& e : list)
@@ -177,7 +235,9 @@ std::string transferSummaryText(const TransferReport& r)
     const double kb = static_cast<double>(r.bytes) / 1024.0;
     return "Transferred: " + std::to_string(r.transferred) + " of " + reached +
            "\r\nMerged: " + std::to_string(r.merged) + "\r\nNot Transferred: " +
-           std::to_string(r.declined) + " of " + reached + "\r\nTotal KB: " +
+           std::to_string(r.declined) + " of " + reached +
+           (r.skipped > 0 ? "\r\nSkipped: " + std::to_string(r.skipped) : std::string()) +
+           "\r\nTotal KB: " +
            kbText(r.bytes, "###,###,###") + "\r\nTime: " + formatNumber(r.seconds, "###,##0.0") +
            " Seconds (" + formatNumber(kb / std::max(r.seconds, 0.1), "###,###,###") + " KB/Sec)";
 }
@@ -187,6 +247,14 @@ TransferReport transferImages(JobHost& host, const std::string& source,
 {
     TransferReport r;
     const std::string src = addBackslash(source), dst = addBackslash(destination);
+    // Time spent on a question is the user's, not the copy's: it stays out of the speed.
+    Clock::duration waited{};
+    auto waitFor = [&waited](auto&& ask) {
+        const auto asked = Clock::now();
+        auto answer = ask();
+        waited += Clock::now() - asked;
+        return answer;
+    };
     auto status = [&](const std::string& text) {
         r.status = text;
         host.setStatus(text);
@@ -205,14 +273,25 @@ TransferReport transferImages(JobHost& host, const std::string& source,
         r.ended = true;
         return r;
     }
-    std::vector<std::string> existing, files;
-    MakeFileArray(dst, options.extensions, existing);   // a missing destination holds nothing
-    if (const int err = MakeFileArray(src, options.extensions, files)) {
-        const VBError e = vbErrorFromErrno(err, src);
-        host.messageBox("MakeFileArrayError # " + std::to_string(e.number), e.description,
-                        MsgButtons::OK, MsgIcon::Critical);
-        r.ended = true;
-        return r;
+    std::vector<std::string> existingNames;
+    MakeFileArray(dst, options.extensions, existingNames);   // a missing destination holds nothing
+    std::unordered_set<std::string> existing;
+    for (const std::string& n : existingNames) existing.insert(toLowerAscii(n));
+
+    struct SourceFile {
+        std::string folder, name;
+    };
+    std::vector<SourceFile> files;
+    for (const std::string& folder : transferSourceFolders(src)) {
+        std::vector<std::string> names;
+        if (const int err = MakeFileArray(folder, options.extensions, names)) {
+            const VBError e = vbErrorFromErrno(err, folder);
+            host.messageBox("MakeFileArrayError # " + std::to_string(e.number), e.description,
+                            MsgButtons::OK, MsgIcon::Critical);
+            r.ended = true;
+            return r;
+        }
+        for (std::string& n : names) files.push_back({folder, std::move(n)});
     }
     r.files = static_cast<int>(files.size());
     if (files.empty()) {
@@ -223,9 +302,9 @@ TransferReport transferImages(JobHost& host, const std::string& source,
     const bool destinationExists = fileExists(removeTrailingBackslash(dst));
     if (!options.dryRun) {
         uint64_t needed = 0;
-        for (const std::string& name : files) {
+        for (const SourceFile& f : files) {
             struct stat st{};
-            if (::stat((src + name).c_str(), &st) == 0) needed += static_cast<uint64_t>(st.st_size);
+            if (::stat((f.folder + f.name).c_str(), &st) == 0) needed += static_cast<uint64_t>(st.st_size);
         }
         const int64_t freeKB = freeDiskSpaceKB(removeTrailingBackslash(dst));
         const uint64_t neededKB = (needed + 1023) / 1024;
@@ -243,7 +322,7 @@ TransferReport transferImages(JobHost& host, const std::string& source,
     }
 
     const auto start = Clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start - waited).count(); };
     r.reached = r.files;
     if (options.dryRun && !destinationExists) r.lines.push_back(dst + " (created)");
     for (size_t i = 0; i < files.size(); ++i) {
@@ -252,13 +331,22 @@ TransferReport transferImages(JobHost& host, const std::string& source,
             r.reached = static_cast<int>(i);
             break;
         }
-        const std::string& name = files[i];
-        const std::string from = src + name, to = dst + name;
-        const bool exists = isInList(name, existing);
+        const std::string& name = files[i].name;
+        const std::string from = files[i].folder + name, to = dst + name;
+        const bool exists = existing.count(toLowerAscii(name)) > 0;
         if (exists && sameFile(from, to)) {
             r.problems.push_back(from + ": is the same file as " + to);
             ++r.declined;
             continue;
+        }
+        if (exists && options.skipAlreadyTransferred) {
+            struct stat a{}, b{};
+            if (::stat(from.c_str(), &a) == 0 && ::stat(to.c_str(), &b) == 0 && S_ISREG(b.st_mode) &&
+                a.st_size == b.st_size && sameFileTime(a.st_mtim, b.st_mtim)) {
+                r.lines.push_back(from + " -> " + to + " (skipped)");
+                ++r.skipped;
+                continue;
+            }
         }
         if (options.mergeTextFiles && exists && equalsIgnoreCase(fileExtension(name), "txt")) {
             r.lines.push_back(from + " -> " + to + " (merge)");
@@ -283,8 +371,10 @@ TransferReport transferImages(JobHost& host, const std::string& source,
                 r.lines.push_back(from + " -> " + to + " (exists)");
                 continue;
             }
-            const MsgAnswer a = host.messageBox("Transfer", name + " already exists.  Overwrite?",
-                                                MsgButtons::YesNoCancel, MsgIcon::Question);
+            const MsgAnswer a = waitFor([&] {
+                return host.messageBox("Transfer", name + " already exists.  Overwrite?",
+                                       MsgButtons::YesNoCancel, MsgIcon::Question);
+            });
             if (a == MsgAnswer::No) {
                 ++r.declined;
                 continue;
@@ -298,14 +388,17 @@ TransferReport transferImages(JobHost& host, const std::string& source,
         r.lines.push_back(from + " -> " + to + (exists ? " (replace)" : ""));
         if (options.dryRun) continue;
         status("File: " + std::to_string(i + 1) + " of " + std::to_string(files.size()) +
-               "\r\nTransferring: " + name + "\r\nSource: " + src + "\r\nDestination: " + dst +
+               "\r\nTransferring: " + name + "\r\nSource: " + files[i].folder +
+               "\r\nDestination: " + dst +
                "\r\nTotal KB: " + (r.bytes == 0 ? "" : kbText(r.bytes, "#,###,###")) +
                "\r\nTime: " + formatNumber(elapsed(), "##0.0") + " seconds");
         uint64_t size = 0;
         int err = copyFile(from, to, {replace, options.move, options.verify}, options.faults, size);
         if (err == ENOENT && !fileExists(removeTrailingBackslash(dst))) {
-            if (!host.askYesNo("Create Directory?",
-                               dst + " does not exist.\r\nCreate the directory and continue?")) {
+            if (!waitFor([&] {
+                    return host.askYesNo("Create Directory?",
+                                         dst + " does not exist.\r\nCreate the directory and continue?");
+                })) {
                 r.ended = true;
                 break;
             }
@@ -321,6 +414,8 @@ TransferReport transferImages(JobHost& host, const std::string& source,
             errorBox(err, err == ENOENT ? from : to);
             break;
         }
+        // A later camera folder may hold the same name: that one asks before it replaces.
+        existing.insert(toLowerAscii(name));
         r.bytes += size;
         ++r.transferred;
         if (options.move && ::unlink(from.c_str()) != 0)

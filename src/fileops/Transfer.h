@@ -18,10 +18,21 @@ class WriteFaults;
 // flushed to the disk and its size (with `verify` also its content, read back from the
 // disk) matches the source's; a failed merge deletes nothing.
 
-// The "File Types to Transfer:" list, in order; an entry is extensions joined by "|".
-extern const char* const kTransferTypes[13];
+// The "File Types to Transfer:" list, in order; an entry is extensions joined by "|". The
+// last entry, "JPG|RAW|VIDEO", stands for what cameras write today: JPEG, the raw formats,
+// HEIF, video, and the XMP/THM side files that go with them.
+inline constexpr int kTransferTypeCount = 14;
+extern const char* const kTransferTypes[kTransferTypeCount];
+// The entry at a list position; an out-of-range position gives the first entry.
+const char* transferTypeEntry(int position);
 // The extensions of an entry; "ALL FILES" (any case) gives "*", every file.
 std::vector<std::string> transferExtensions(const std::string& entry);
+
+// The folders a source stands for. A card's "DCIM" folder, or a folder that holds nothing
+// but camera folders ("100NIKON", "101CANON": three digits from 100, five letters, digits
+// or "_"), stands for those camera folders in name order; any other folder for itself.
+// Each ends in "/".
+std::vector<std::string> transferSourceFolders(const std::string& source);
 
 // MakeFileArray: the names of the regular files in `directory` that end in "." + one of the
 // extensions (any letter case; "*" every file), extension by extension in the list's order,
@@ -47,6 +58,10 @@ struct TransferOptions {
     bool verify = false;
     // List the planned copies (TransferReport::lines) and change nothing; asks nothing.
     bool dryRun = false;
+    // "Skip pictures already transferred": a file whose destination has the same name, size
+    // and modification time (to the FAT card's two seconds) is left alone and counted as
+    // skipped, so the same card inserted twice copies only its new pictures.
+    bool skipAlreadyTransferred = false;
     WriteFaults* faults = nullptr;   // tests: make the copies fail
 };
 
@@ -56,8 +71,9 @@ struct TransferReport {
     int transferred = 0;
     int merged = 0;
     int declined = 0;       // "Not Transferred": overwrites declined, failed merges
+    int skipped = 0;        // already at the destination (skipAlreadyTransferred)
     uint64_t bytes = 0;
-    double seconds = 0;
+    double seconds = 0;     // without the time questions stood open
     bool stopped = false;   // "Stop Transfer" or Cancel: the summary still comes
     bool ended = false;     // an error or a refused folder ended it: no summary
     // One line per file: "SOURCE -> TARGET" (with " (merge)", " (replace)" or, when it would
@@ -67,11 +83,12 @@ struct TransferReport {
     std::string status;     // the last text of lblTransferStatus (the summary at the end)
 };
 
-// The summary text of lblTransferStatus ("Transferred: 2 of 2" ...). The speed divides by
-// at least 0.1 s.
+// The summary text of lblTransferStatus ("Transferred: 2 of 2" ...), with a "Skipped: n"
+// line when files were skipped. The speed divides by at least 0.1 s.
 std::string transferSummaryText(const TransferReport& r);
 
-// transferImages (source, destination, extensions): the status text goes through
+// transferImages (source, destination, extensions): the files of the source's folders
+// (transferSourceFolders) as one list into the destination. The status text goes through
 // host.setStatus, "Stop" is host.stopRequested() between files.
 TransferReport transferImages(JobHost& host, const std::string& source,
                               const std::string& destination, const TransferOptions& options);

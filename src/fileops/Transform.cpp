@@ -182,6 +182,7 @@ private:
     JpegFrame frame_;
     std::vector<std::string> extraSwitches_;
     bool trim_ = false;
+    bool orientationOnly_ = false;   // the turn asked for is the one the file's EXIF makes
     std::string src_, dst_, tool_, command_;
     ProcessResult run_;
     std::string retryCause_;
@@ -229,6 +230,17 @@ bool FileTransform::prepare(TransformReport& report, bool& skip)
         if (!readJpegFrame(file.bytes(), frame_))
             return fail({513, image_ + " is not a JPEG image that jpegtran can read.", 1.5, {}},
                         report);
+        // The user turns the picture as shown: after the turn that stands it upright. With the
+        // orientation reset the file then holds exactly what the user asked to see.
+        if (options_.uprightView && options_.resetOrientation && isGeometric(kind_)) {
+            if (const auto upright = uprightTransform(ExifOrientation(file.bytes()))) {
+                const std::optional<TransformKind> both = composeTransforms(*upright, kind_);
+                log("  As shown upright, this is: " +
+                    (both ? transformKeyword(*both) : std::string("no turn, orientation reset only")));
+                orientationOnly_ = !both;
+                kind_ = both.value_or(TransformKind::Trim);   // -trim alone copies losslessly
+            }
+        }
     }
     if (isGeometric(kind_)) {
         if (isPerfectTransform(frame_, kind_)) {
@@ -389,7 +401,7 @@ std::optional<bool> FileTransform::attempt(bool second, TransformReport& report)
     std::string reason = toolCause(tool_, run_);
     if (reason.empty() && out.st_size > 1) {
         if (options_.resetOrientation) {
-            ExifFixResult fx = fixExifAfterTransform(dst_, kind_);
+            ExifFixResult fx = orientationOnly_ ? resetExifOrientation(dst_) : fixExifAfterTransform(dst_, kind_);
             if (!fx.note.empty()) log("EXIF thumbnail of " + image_ + " left as it was: " + fx.note);
         }
         MappedFile result(dst_);

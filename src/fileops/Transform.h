@@ -19,6 +19,9 @@ struct TransformOptions {
     long waitMs = 100000;                // WAIT_TIME
     bool keepFileDate = true;            // the image keeps its access and write times
     bool resetOrientation = true;        // EXIF orientation 1, thumbnail transformed too
+    // The transformation is meant for the picture as shown upright (AutoOrientation): with
+    // resetOrientation, the file's own orientation is taken into the turn.
+    bool uprightView = false;
     ImperfectEdges imperfect = ImperfectEdges::Ask;
     std::string programDir;              // shown in the diagnostic block of error messages
     std::string tempDir;

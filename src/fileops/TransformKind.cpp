@@ -1,5 +1,7 @@
 #include "fileops/TransformKind.h"
 
+#include <utility>
+
 namespace {
 
 struct Row {
@@ -60,6 +62,53 @@ bool swapsSides(TransformKind kind)
 
 // A partial block at the right or bottom edge stays at an edge where the output can have
 // one only when the transformation leaves that edge on the right or bottom.
+namespace {
+
+// Where a transformation sends the unit steps right (x) and down (y): the columns of its
+// matrix in picture coordinates (y pointing down).
+struct Matrix {
+    int a, b, c, d;   // right -> (a, c), down -> (b, d)
+    bool operator==(const Matrix&) const = default;
+};
+
+constexpr std::pair<TransformKind, Matrix> kMatrices[] = {
+    {TransformKind::FlipHorizontal, {-1, 0, 0, 1}}, {TransformKind::FlipVertical, {1, 0, 0, -1}},
+    {TransformKind::Rotate180, {-1, 0, 0, -1}},     {TransformKind::Transpose, {0, 1, 1, 0}},
+    {TransformKind::Rotate90, {0, -1, 1, 0}},       {TransformKind::Rotate270, {0, 1, -1, 0}},
+    {TransformKind::Transverse, {0, -1, -1, 0}},
+};
+
+} // namespace
+
+std::optional<TransformKind> uprightTransform(int orientation)
+{
+    switch (orientation) {
+    case 2: return TransformKind::FlipHorizontal;
+    case 3: return TransformKind::Rotate180;
+    case 4: return TransformKind::FlipVertical;
+    case 5: return TransformKind::Transpose;
+    case 6: return TransformKind::Rotate90;
+    case 7: return TransformKind::Transverse;
+    case 8: return TransformKind::Rotate270;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<TransformKind> composeTransforms(TransformKind first, TransformKind then)
+{
+    auto matrix = [](TransformKind k) {
+        for (const auto& [kind, m] : kMatrices)
+            if (kind == k) return m;
+        return Matrix{1, 0, 0, 1};
+    };
+    const Matrix f = matrix(first), t = matrix(then);
+    const Matrix p{t.a * f.a + t.b * f.c, t.a * f.b + t.b * f.d, t.c * f.a + t.d * f.c,
+                   t.c * f.b + t.d * f.d};
+    for (const auto& [kind, m] : kMatrices)
+        if (m == p) return kind;
+    return std::nullopt;
+}
+
 bool needsWholeWidth(TransformKind kind)
 {
     return kind == TransformKind::FlipHorizontal || kind == TransformKind::Rotate270 ||

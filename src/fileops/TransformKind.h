@@ -22,3 +22,10 @@ bool swapsSides(TransformKind kind);
 // (the width is not a whole number of blocks) and/or the bottom row.
 bool needsWholeWidth(TransformKind kind);
 bool needsWholeHeight(TransformKind kind);
+
+// The turn that brings a picture stored with EXIF orientation 2..8 upright; nullopt for 1
+// (and anything else).
+std::optional<TransformKind> uprightTransform(int orientation);
+// The one transformation that does `first` and then `then` (both geometric); nullopt when
+// together they leave every pixel where it was.
+std::optional<TransformKind> composeTransforms(TransformKind first, TransformKind then);

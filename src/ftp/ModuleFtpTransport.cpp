@@ -14,7 +14,7 @@ class ModuleFtpTransport : public FtpTransport {
         const NetModule& module = NetModule::get();
         if (!module.ok()) return module.error();
         session_.reset(module.entry()->newFtpSession(
-            {ftp.serverName, ftp.username, ftp.password, ftp.useTls, ftp.requireTls}));
+            {ftp.serverName, ftp.username, ftp.password, ftp.useTls, ftp.requireTls, ftp.port}));
         return session_ ? std::string() : "cannot start a network session";
     }
 

@@ -41,6 +41,13 @@ void cFTP::useSettingsFromPreferences(const cPrefs& prefs)
     username = prefs.username();
     password = prefs.password();
     ftpDir = prefs.ftpDir();
+    port = prefs.ftpPort();
+}
+
+std::string ftpLogPath(const std::string& logftpFilename, const std::string& perUserFolder)
+{
+    if (logftpFilename.empty() || isAbsolutePath(logftpFilename)) return logftpFilename;
+    return addBackslash(perUserFolder) + logftpFilename;
 }
 
 bool cFTP::MkRemoteDirRecursive(std::vector<std::string>& lines, const std::string& pathName)

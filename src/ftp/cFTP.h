@@ -18,11 +18,14 @@ class cFTP {
 public:
     cFTP();
 
-    std::string serverName;   // HOST or HOST:PORT
+    std::string serverName;   // HOST, or HOST:PORT (that port wins over `port`)
+    int port = 21;
     std::string username;
     std::string password;
     std::string ftpDir;       // remote folder, "/"- or "\"-separated
-    bool useTls = true;       // ask for AUTH TLS (certificates verified)
+    // AUTH TLS is asked for on the control connection (certificates verified); a server
+    // that refuses it is used in plain FTP on that same connection unless TLS is required.
+    bool useTls = true;
     bool requireTls = false;  // refuse a server without TLS
 
     // Element 0 the local folder, 1..n bare file names.
@@ -70,6 +73,11 @@ struct FtpUploadResult {
     size_t failed() const;
     std::string summary() const;
 };
+
+// Where "Write FTP Session to Log File" writes: the setting itself when it is an absolute
+// path (as the default, the per-user folder's ftplog.txt, is), else that name in
+// `perUserFolder`.
+std::string ftpLogPath(const std::string& logftpFilename, const std::string& perUserFolder);
 
 // The network side, replaceable in tests. `remoteFolders` are entered (and made when
 // missing) below the login folder before the file is stored under `name`.

@@ -140,6 +140,43 @@ bool Codec::encode(const uint8_t* bgrBottomUp, int width, int pitch, int height,
     return rc == 0;
 }
 
+bool transform(std::span<const uint8_t> jpeg, int op, bool perfect, std::string& out,
+               std::string& error, bool keepMarkers)
+{
+    if (jpeg.empty()) {
+        error = "empty picture";
+        return false;
+    }
+    tjhandle tj = tjInitTransform();
+    if (!tj) {
+        error = "codec not initialised";
+        return false;
+    }
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    tjtransform xf{};
+    xf.op = op;
+    xf.options = (perfect ? TJXOPT_PERFECT : TJXOPT_TRIM) | (keepMarkers ? 0 : TJXOPT_COPYNONE);
+    const bool ok = tjTransform(tj, jpeg.data(), static_cast<unsigned long>(jpeg.size()), 1, &buf,
+                                &size, &xf, 0) == 0;
+    if (ok) {
+        try {
+            out.assign(reinterpret_cast<const char*>(buf), size);
+        } catch (const std::bad_alloc&) {
+            error = "out of memory";
+            tjFree(buf);
+            tjDestroy(tj);
+            return false;
+        }
+    } else {
+        const char* s = tjGetErrorStr2(tj);
+        error = s ? s : "the transform failed";
+    }
+    tjFree(buf);
+    tjDestroy(tj);
+    return ok;
+}
+
 void version(int& major, int& minor, int& build)
 {
     major = LIBJPEG_TURBO_VERSION_NUMBER / 1000000;

@@ -55,6 +55,13 @@ private:
     std::string ownError_;
 };
 
+// A lossless transform (TJXOP_* operation) of a whole JPEG into `out`. With `perfect` it
+// fails rather than leave the partial blocks at the edges; without, they are trimmed away.
+// Without keepMarkers the APPn and COM segments are left out. False, with the codec's text
+// in `error`, when it cannot be done.
+bool transform(std::span<const uint8_t> jpeg, int op, bool perfect, std::string& out,
+               std::string& error, bool keepMarkers = true);
+
 // "major.minor.build" of the codec the program was built against.
 void version(int& major, int& minor, int& build);
 

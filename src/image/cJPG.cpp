@@ -266,7 +266,9 @@ void cJPG::clearUp()
     FreeJPGPropsStruct();
     CurrentHeight_ = CurrentWidth_ = 0;
     Modified_ = false;
-    Width_ = Height_ = 0;
+    Width_ = Height_ = StoredWidth_ = StoredHeight_ = 0;
+    Orientation_ = 1;
+    LoadedUpright_ = false;
     LoadedAsThumbnail_ = LoadedScaled_ = false;
     hwnd_ = 0;
     setDisplayWindow("");

@@ -66,8 +66,19 @@ public:
     int32_t Version(int& majorVersion, int& minorVersion, int& build) const;
 
     // ---- properties --------------------------------------------------------------------
-    int Width();    // read from the file first when still 0
+    // The picture's full size as it is shown (upright with AutoOrientation), read from the
+    // file first when still 0.
+    int Width();
     int Height();
+    // Whether decoding turns the picture upright by its EXIF orientation (off: as stored).
+    // Width and Height, the reduced read modes and sized loads all follow it.
+    bool AutoOrientation() const { return AutoOrientation_; }
+    void setAutoOrientation(bool v) { AutoOrientation_ = v; }
+    // The EXIF orientation of the file (or of the photo whose preview is loaded), 1..8.
+    int Orientation() const { return Orientation_; }
+    // Whether the current picture was decoded upright from a file that says how to turn it:
+    // saving it with the file's data block then sets that block's orientation to 1.
+    bool LoadedUpright() const { return LoadedUpright_; }
     int64_t FileSize();
     void setWidth(int v) { Width_ = v < 0 ? 1 : v; }
     void setHeight(int v) { Height_ = v < 0 ? 1 : v; }
@@ -153,7 +164,9 @@ private:
     void message(const std::string& text, const std::string& title = {}, MsgIcon icon = MsgIcon::None);
     void saveFailed(int errorNumber, const std::string& errorText);
     bool createImageBuffer(int lWidth, int lHeight);
+    bool noPictureMemory();   // the message, codec released; always false
     bool readImage(int mode);
+    bool turnUpright();
     bool readParameters(const std::string& bytesSource);
     void updateDimensions();
     bool refreshScreen();
@@ -178,6 +191,11 @@ private:
     int16_t InitCount_ = 0;
     int Width_ = 0;
     int Height_ = 0;
+    int StoredWidth_ = 0;   // as the file stores it, for the decode buffer
+    int StoredHeight_ = 0;
+    bool AutoOrientation_ = false;
+    int Orientation_ = 1;
+    bool LoadedUpright_ = false;
     int64_t FileSize_ = 0;
     int CurrentWidth_ = 0;
     int CurrentHeight_ = 0;

@@ -6,6 +6,7 @@
 #include "image/EmbeddedThumbnail.h"
 #include "common/AtomicFile.h"
 #include "image/JpegCodec.h"
+#include "image/Orientation.h"
 #include "image/cDIBSection.h"
 #include "metadata/JpegSegments.h"
 
@@ -85,8 +86,11 @@ bool cJPG::PopulateData()
     }
     jpegcodec::Header hdr;
     if (!bytes.empty() && codec_->readHeader(bytes, hdr)) {
-        Width_ = hdr.width;
-        Height_ = hdr.height;
+        // A preview is stored the way its photo is, so the photo's orientation holds for it.
+        if (!previewLoading_) Orientation_ = ExifOrientation(bytes);
+        StoredWidth_ = Width_ = hdr.width;
+        StoredHeight_ = Height_ = hdr.height;
+        if (AutoOrientation_) UprightSize(Orientation_, Width_, Height_);
         // Chroma stored at less than full resolution has to be upsampled while decoding.
         upsamplingRequired_ = hdr.subsamp != TJSAMP_444 && hdr.subsamp != TJSAMP_GRAY;
         if (initialisedHere) FreeJPGPropsStruct();
@@ -159,6 +163,11 @@ bool cJPG::createImageBuffer(int lWidth, int lHeight)
         FreeJPGPropsStruct();
         return false;
     }
+    return noPictureMemory();
+}
+
+bool cJPG::noPictureMemory()
+{
     message("Cannot create DIB Section.  This error is often caused by a lack of available resources "
             "on your computer.  Reboot your computer to free up resources.",
             {}, MsgIcon::Exclamation);
@@ -184,10 +193,26 @@ bool cJPG::readImage(int mode)
         if (TraceLog().Trace_Debug(16))
             TraceLog().LogPrint("Decoding " + FileName_ + ": " + decodeWarning_);
     }
+    LoadedUpright_ = AutoOrientation_;
+    if (AutoOrientation_ && Orientation_ != 1 && !turnUpright()) return false;
     CurrentWidth_ = pic_->Width();
     CurrentHeight_ = pic_->Height();
     if (TraceLog().Trace_Debug(16))
         TraceLog().LogPrint("Upsampling Required " + std::to_string(upsamplingRequired_ ? 1 : 0));
+    return true;
+}
+
+bool cJPG::turnUpright()
+{
+    // Mirrors and flips keep the sides: no second buffer for them.
+    if (UprightInPlace(*pic_, Orientation_)) return true;
+    std::unique_ptr<cDIBSection> upright = UprightPicture(*pic_, Orientation_);
+    if (!upright) {
+        pic_->clearUp();
+        return noPictureMemory();
+    }
+    upright->setDisplayWindow(pic_->DisplayWindow());
+    pic_ = std::move(upright);
     return true;
 }
 
@@ -196,7 +221,8 @@ bool cJPG::decodeSource(int mode)
 {
     const int scale = scaleForMode(mode);
     if (scale == 0) return false;
-    if (!createImageBuffer(jpegcodec::scaledSize(Width_, scale), jpegcodec::scaledSize(Height_, scale)))
+    if (!createImageBuffer(jpegcodec::scaledSize(StoredWidth_, scale),
+                           jpegcodec::scaledSize(StoredHeight_, scale)))
         return false;
     return readImage(mode);
 }
@@ -252,6 +278,7 @@ bool cJPG::LoadSized(int sWidth, int sHeight, bool allowEighth)
 bool cJPG::LoadThumbnail()
 {
     map_ = std::make_unique<MappedFile>(FileName_);
+    Orientation_ = ExifOrientation(map_->bytes());
     source_ = FindEmbeddedThumbnail(map_->bytes());
     if (source_.empty()) {
         endLoad();
@@ -308,7 +335,11 @@ bool cJPG::Save(bool keepImageData)
     }
     // The new file, kept segments included, replaces the old one only once it is complete,
     // so a failed save leaves the photo as it was.
-    if (keepImageData) jpeg = withImageDataBlock(std::move(jpeg));
+    if (keepImageData) {
+        jpeg = withImageDataBlock(std::move(jpeg));
+        // Upright pixels under a block that still says how to turn them would be turned twice.
+        if (LoadedUpright_) MarkExifUpright(jpeg);
+    }
     if (const int errorNumber = AtomicWriteFile(FileName_, AsBytes(jpeg))) {
         saveFailed(errorNumber, std::strerror(errorNumber));
         FreeJPGPropsStruct();

@@ -3,6 +3,7 @@
 #include "common/MappedFile.h"
 #include "common/cTraceLog.h"
 #include "metadata/APP12.h"
+#include "metadata/ExifOrientationTag.h"
 #include "metadata/JpegComment.h"
 #include "metadata/PhotoCalc.h"
 
@@ -134,6 +135,7 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
     isEXIF = exif.isEXIF();
     if (isEXIF) {
         info.hasEXIF = true;
+        info.orientation = ExifOrientation(bytes);
         info.imageHeight = exif.Table().height;
         info.imageWidth = exif.Table().width;
         MapEXIFToInfo(info, exif, options, cameras);

@@ -42,6 +42,7 @@ struct ImageInfo {
     std::string exifText;
     TagTable exifTable;
     bool hasEXIF = false;   // an EXIF file (also when exifText and exifTable were not built)
+    int32_t orientation = 1;   // EXIF orientation 1..8 (metadata/ExifOrientationTag.h)
     std::string evBias;
     std::string metering;
     std::string iso;

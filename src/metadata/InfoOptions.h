@@ -12,4 +12,5 @@ struct InfoOptions {
     bool APEXSmartDecode = false;
     bool ConvertFocalLengths = true;
     std::array<std::string, 4> customNames;   // the four custom search strings
+    bool AutoOrientation = false;       // sizes shown upright, by the EXIF orientation
 };

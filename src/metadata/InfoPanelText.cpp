@@ -2,6 +2,7 @@
 
 #include "common/Formats.h"
 #include "metadata/CaptureTime.h"
+#include "metadata/ExifOrientationTag.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,10 +78,12 @@ InfoPanelTexts ShowInfoPanelText(const ImageInfo& info, const InfoOptions& optio
     return t;
 }
 
-CaptionTexts ShowCaptionInfoText(const ImageInfo& info)
+CaptionTexts ShowCaptionInfoText(const ImageInfo& info, const InfoOptions& options)
 {
     CaptionTexts c;
-    c.caption = std::to_string(info.imageWidth) + "x" + std::to_string(info.imageHeight) +
+    const bool turned = options.AutoOrientation && OrientationSwapsSides(info.orientation);
+    c.caption = std::to_string(turned ? info.imageHeight : info.imageWidth) + "x" +
+                std::to_string(turned ? info.imageWidth : info.imageHeight) +
                 "  Size: " + ThousandsText(info.fileSize) + " bytes";
     c.thumbnailMark = info.hasThumbnail;
     if (info.hasThumbnail)

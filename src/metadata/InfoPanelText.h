@@ -18,7 +18,8 @@ struct CaptionTexts {
 };
 
 InfoPanelTexts ShowInfoPanelText(const ImageInfo& info, const InfoOptions& options);
-CaptionTexts ShowCaptionInfoText(const ImageInfo& info);
+// The size in the caption is the picture's as shown: upright with options.AutoOrientation.
+CaptionTexts ShowCaptionInfoText(const ImageInfo& info, const InfoOptions& options = {});
 
 // A whole number with thousands separators and no decimals ("#,###,###"); "" for 0.
 std::string ThousandsText(double v);

@@ -32,6 +32,7 @@ std::string buildUrl(const net::FtpLogin& ftp, const std::vector<std::string>& f
 {
     std::string host, port;
     splitHostPort(ftp.server, host, port);
+    if (port.empty() && ftp.port != 21) port = std::to_string(ftp.port);
     std::string path = "/";
     for (const std::string& c : folders) {
         char* e = curl_easy_escape(nullptr, c.c_str(), static_cast<int>(c.size()));
@@ -61,10 +62,10 @@ std::string buildUrl(const net::FtpLogin& ftp, const std::vector<std::string>& f
 
 using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
-// TLS: ALL when required; otherwise ALL too, unless the server was found to offer none,
-// then plain for the rest of the upload (what "try" would fall back to on every file, but
-// without a new connection per file).
-Easy session(const net::FtpLogin& ftp, bool plain)
+// TLS: ALL when required; otherwise TRY, which asks AUTH TLS on the control connection and,
+// when the server refuses it, goes on in plain FTP on that same connection. A server that
+// takes AUTH TLS but fails the handshake or the certificate check is an error, never plain.
+Easy session(const net::FtpLogin& ftp)
 {
     static CurlGlobal global;
     Easy e(curl_easy_init(), curl_easy_cleanup);
@@ -74,8 +75,8 @@ Easy session(const net::FtpLogin& ftp, bool plain)
     // The login goes only through these options: never into a URL or a log line.
     curl_easy_setopt(c, CURLOPT_USERNAME, ftp.user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, ftp.password.c_str());
-    const bool tls = ftp.requireTls || (ftp.useTls && !plain);
-    curl_easy_setopt(c, CURLOPT_USE_SSL, tls ? CURLUSESSL_ALL : CURLUSESSL_NONE);
+    curl_easy_setopt(c, CURLOPT_USE_SSL,
+                     ftp.requireTls ? CURLUSESSL_ALL : ftp.useTls ? CURLUSESSL_TRY : CURLUSESSL_NONE);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
@@ -106,21 +107,19 @@ int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t u
 }
 
 // One session for the whole upload, so every file after the first reuses the login and
-// the control connection.
+// the control connection: one connection per upload.
 class CurlFtpSession : public net::FtpSession {
     const net::FtpLogin ftp_;
     Easy easy_{nullptr, curl_easy_cleanup};
-    bool plain_ = false;
 
     CURL* handle()
     {
-        if (!easy_) easy_ = session(ftp_, plain_);
+        if (!easy_) easy_ = session(ftp_);
         return easy_.get();
     }
 
     std::string enterFolder(const std::string& url)
     {
-        const net::FtpLogin& ftp = ftp_;
         CURL* c = handle();
         if (!c) return "cannot start a network session";
         char detail[CURL_ERROR_SIZE] = {};
@@ -130,11 +129,6 @@ class CurlFtpSession : public net::FtpSession {
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
         const CURLcode rc = curl_easy_perform(c);
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-        if (rc == CURLE_USE_SSL_FAILED && !ftp.requireTls && ftp.useTls && !plain_) {
-            plain_ = true;
-            easy_.reset();
-            return enterFolder(url);
-        }
         return rc == CURLE_OK ? std::string() : describe(rc, detail);
     }
 

@@ -32,6 +32,7 @@ void loadOptionsDialog(OptionsDialogState& d, const cPrefs& p) {
     d.txtHotPixelToFindCount = std::to_string(p.hotPixelCount());
     d.optLoadStyle = p.LoadMethod();
     d.optResampleMethod = p.ResampleMethod();
+    d.chkAutoOrientation = check(p.AutoOrientation());
     d.cmbFontSize = p.FontSize();
     d.cmbFontFace = p.FontFace();
     d.lblFontColor = p.FontColorLabel();

@@ -41,6 +41,7 @@ struct OptionsDialogState {
     // "Image"
     int optLoadStyle = 0;
     int optResampleMethod = 0;
+    int chkAutoOrientation = 0;
     // "Web Page"
     int cmbFontSize = 0;
     int cmbFontFace = 0;
@@ -63,7 +64,7 @@ struct OptionsDialogState {
     int chkKeepImageData = 0;
     int chkConvertFocalLengthValues = 0;
     int chkSmartAPEX = 0;
-    int cmbTimeZonecorr = 0;
+    int cmbTimeZonecorr = 11;
     int chkDSTcorr = 0;
 
     bool operator==(const OptionsDialogState&) const = default;
@@ -155,6 +156,7 @@ struct ControlState {
     // (the last follows Prefs().mergeTextFiles())
     std::array<int, 3> chkTransferOption{};
     int cmbTypesToTransfer = 0; // position 0 is "JPG"
+    int chkSkipTransferred = 0; // "Skip pictures already transferred"
 
     // "Images" tab: thumbnails
     int optThumbMethod = 1;       // 0 extract or skip, 1 extract or create, 2 always create

@@ -8,6 +8,7 @@ InfoOptions InfoOptionsFromPrefs(const cPrefs& prefs, const ControlState& contro
     o.Time24Hour = prefs.Time24Hour();
     o.APEXSmartDecode = prefs.APEXSmartDecode();
     o.ConvertFocalLengths = prefs.ConvertFocalLengths();
+    o.AutoOrientation = prefs.AutoOrientation();
     o.customNames = controls.txtCustName;
     return o;
 }

@@ -379,6 +379,8 @@ std::vector<Key> buildKeys() {
         reset.phase = OptionsLast;
         k.push_back(std::move(reset));
     }
+    k.push_back(prefBool("Options", "AutoOrientation", OptionsLast, &cPrefs::AutoOrientation,
+                         &cPrefs::setAutoOrientation));
 
     // "Transfer"
     k.push_back(textBox("Transfer", "TransferSource", Transfer, &CS::txtSource));
@@ -392,7 +394,8 @@ std::vector<Key> buildKeys() {
              [index](const std::string& v) { C().chkTransferOption[index] = toInt(v, 0, 2); }});
     }
     k.push_back(
-        listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, 0, 12));
+        listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, 0, 13));
+    k.push_back(checkBox("Transfer", "SkipTransferred", Transfer, &CS::chkSkipTransferred));
     k.push_back({"Transfer", "MergeTextFiles", Transfer,
                  [] { return boolText(P().mergeTextFiles()); },
                  [](const std::string& v) {
@@ -466,6 +469,7 @@ std::vector<Key> buildKeys() {
 
     // "FTP". The password is not among them: it goes to the keyring.
     k.push_back(prefText("FTP", "Server", Ftp, &cPrefs::serverName, &cPrefs::setserverName));
+    k.push_back(prefInt("FTP", "Port", Ftp, &cPrefs::ftpPort, &cPrefs::setftpPort, false, 1, 65535));
     k.push_back(prefText("FTP", "User", Ftp, &cPrefs::username, &cPrefs::setusername));
     k.push_back(prefText("FTP", "Directory", Ftp, &cPrefs::ftpDir, &cPrefs::setftpDir));
     k.push_back(prefBool("FTP", "LogFTP", Ftp, &cPrefs::logftp, &cPrefs::setlogftp));

@@ -38,6 +38,7 @@ void cPrefs::init() {
     checkForArgs_ = false;
     CommentColorLabel_ = "65535";
     ConvertFocalLengths_ = true;
+    AutoOrientation_ = true;
     dateFormat_ = "mmm dd, yyyy";
     DoubleClickOpensInViewer_ = true;
     EXIFFontSize_ = 8;
@@ -81,10 +82,11 @@ void cPrefs::init() {
     ResampleWidth_ = 0;
     resizedOutputDir_ = "resized";
     serverName_ = "ftp.example.com";
+    ftpPort_ = 21;
     ThumbMethod_ = 0;
     ThumbnailOutputDir_ = "thumbdir";
     Time24Hour_ = false;
-    TimeZoneCorrection_ = 0;
+    TimeZoneCorrection_ = 11; // "0": a fresh start corrects nothing
     TimeZoneDST_ = false;
     tools_.clear();
     toolsArgs_.clear();

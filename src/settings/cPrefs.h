@@ -50,6 +50,9 @@ public:
     void setConvertFocalLengths(bool v) { ConvertFocalLengths_ = v; }
     bool KeepImageData() const { return KeepImageData_; }
     void setKeepImageData(bool v) { KeepImageData_ = v; }
+    // Pictures turned upright by their EXIF orientation wherever they are shown or copied.
+    bool AutoOrientation() const { return AutoOrientation_; }
+    void setAutoOrientation(bool v) { AutoOrientation_ = v; }
     int LoadMethod() const { return LoadMethod_; } // 0 thumbnail, 1 fast, 2 regular
     void setLoadMethod(int v) { LoadMethod_ = v; }
     bool Time24Hour() const { return Time24Hour_; }
@@ -156,6 +159,9 @@ public:
     void setlogftpFilename(const std::string& v) { logftpFilename_ = v; }
     const std::string& password() const { return password_; }
     void setpassword(const std::string& v) { password_ = v; }
+    int ftpPort() const { return ftpPort_; }
+    // 1..65535; anything else gives the FTP port, 21.
+    void setftpPort(int v) { ftpPort_ = v >= 1 && v <= 65535 ? v : 21; }
     const std::string& serverName() const { return serverName_; }
     void setserverName(const std::string& v) { serverName_ = v; }
     const std::string& username() const { return username_; }
@@ -205,6 +211,7 @@ private:
     bool checkForArgs_;
     std::string CommentColorLabel_;
     bool ConvertFocalLengths_;
+    bool AutoOrientation_;
     std::string dateFormat_;
     bool DoubleClickOpensInViewer_;
     int EXIFFontSize_;
@@ -246,6 +253,7 @@ private:
     int ResampleWidth_;
     std::string resizedOutputDir_;
     std::string serverName_;
+    int ftpPort_;
     int ThumbMethod_;
     std::string ThumbnailOutputDir_;
     bool Time24Hour_;

@@ -5,7 +5,11 @@
 #include "common/JobHost.h"
 #include "common/SortSearch.h"
 #include "common/VBError.h"
+#include "common/TextFunctions.h"
+#include "web/PageHtml.h"
+#include "web/PageSettings.h"
 #include "web/ThumbnailRun.h"
+#include "web/cThumbnailPageMaker.h"
 
 #include <algorithm>
 
@@ -173,6 +177,17 @@ bool addToMarked(JobHost& host, MarkedImages& marks, const std::string& director
     return true;
 }
 
+std::string markedPageName(const std::string& pageName)
+{
+    if (!isValidPageFileName(pageName) || pageName == "thumbs.htm") return "marked.htm";
+    const size_t dot = pageName.rfind('.');
+    const std::string base = pageName.substr(0, dot);
+    if (equalsIgnoreCase(pageName, "marked.htm") ||
+        (base.size() > 6 && base.compare(base.size() - 6, 6, "Marked") == 0))
+        return pageName;   // the user chose a name for marked pages
+    return base + "Marked" + (dot == std::string::npos ? "" : pageName.substr(dot));
+}
+
 bool processMarkedImages(JobHost& host, const MarkedImages& marks, const ThumbnailOptions& options,
                          cThumbnailPageMaker& pageMaker, const PageSettings& page,
                          const std::string& currentDirectory, std::vector<std::string>* selectedFiles)
@@ -185,5 +200,21 @@ bool processMarkedImages(JobHost& host, const MarkedImages& marks, const Thumbna
     std::vector<std::string> files = marks.copy();
     if (files.size() > 2) sortArray(files, 1, files.size() - 1);
     if (selectedFiles) *selectedFiles = files;
-    return makeThumbnailsAndPage(host, files, options, pageMaker, page, currentDirectory);
+
+    // The page of a few marked pictures must not take the place of the folder's own page.
+    PageSettings markedPage = page;
+    markedPage.controls.txtFileName = markedPageName(page.controls.txtFileName);
+    cThumbnailPageMaker where;
+    where.ImageArray = files;
+    const std::string target =
+        where.absoluteWebPageOutputDir(markedPage) + markedPage.controls.txtFileName;
+    if (fileExists(target) && !pageFileContains(target, kMarkedPageMark) &&
+        !host.askYesNo("Create Using Marked Images",
+                       target + " already exists and was not made from marked images.  Replace it?",
+                       MsgIcon::Exclamation))
+        return false;
+    pageMaker.markedImagesPage = true;
+    const bool done = makeThumbnailsAndPage(host, files, options, pageMaker, markedPage, currentDirectory);
+    pageMaker.markedImagesPage = false;
+    return done;
 }

@@ -80,8 +80,16 @@ bool markAll(JobHost& host, MarkedImages& marks, const std::string& displayed,
 bool addToMarked(JobHost& host, MarkedImages& marks, const std::string& directory,
                  const std::vector<std::string>& names);
 
+// The page name of the marked pictures: "marked.htm" for the default page name (or an
+// illegal one), else the page name with "Marked" before the extension (index.htm ->
+// indexMarked.htm); a name that already is a marked page's ("marked.htm", "xMarked.htm")
+// stays.
+std::string markedPageName(const std::string& pageName);
+
 // "Process Marked Images": asks "You have selected <m> images. ..." and runs the thumbnail
-// run and page over the marked pictures, sorted. Does nothing without marks. The marks stay.
+// run and page over the marked pictures, sorted, written under markedPageName. An existing
+// page of that name that was not made from marked images is replaced only after a Yes.
+// Does nothing without marks. The marks stay.
 // `selectedFiles` (when given) receives the file list the run used. True when the run
 // finished.
 bool processMarkedImages(JobHost& host, const MarkedImages& marks, const ThumbnailOptions& options,

@@ -118,6 +118,10 @@ bool createMasterIndexPage(JobHost& host, const std::string& path, const PageSet
             r.stopped = true;
             return false;
         }
+        if (!fileExists(dir + sub + "/" + pageName)) {
+            r.withoutPage.push_back(sub);
+            continue;
+        }
         FolderImageTotals t;
         if (folderImageTotals(dir + sub, t) != 0) {
             r.unreadable.push_back(sub);
@@ -149,7 +153,13 @@ bool createMasterIndexPage(JobHost& host, const std::string& path, const PageSet
                         "These folders could not be read and are not listed:" + names,
                         MsgButtons::OK, MsgIcon::Exclamation);
     }
-    host.messageBox("Success!", "Master Index File saved in: " + dir, MsgButtons::OK, MsgIcon::None);
+    std::string summary = "Master Index File saved in: " + dir;
+    if (!r.withoutPage.empty()) {
+        summary += "\r\n\r\nno thumbnail page in: ";
+        for (size_t i = 0; i < r.withoutPage.size(); ++i)
+            summary += (i ? ", " : "") + r.withoutPage[i];
+    }
+    host.messageBox("Success!", summary, MsgButtons::OK, MsgIcon::None);
     return true;
 }
 

@@ -7,9 +7,9 @@ class JobHost;
 struct PageSettings;
 
 // The master index: after thumbnail pages were made for the sub-folders of one folder, a
-// page in that folder lists each sub-folder (one level deep) with a link to its thumbnail
-// page, the size and number of its images, and a total row. The linked pages are not
-// checked.
+// page in that folder lists each sub-folder (one level deep) that has a thumbnail page, with
+// a link to it, the size and number of its images, and a total row. Sub-folders without
+// the page are left out (a link to nothing helps no one) and named in the summary.
 
 inline constexpr const char* kMasterIndexFileName = "MasterList.htm";
 
@@ -27,6 +27,7 @@ struct MasterIndexResult {
     std::string page;                     // the page written
     FolderImageTotals total;
     std::vector<std::string> unreadable;  // sub-folders left out: they could not be listed
+    std::vector<std::string> withoutPage; // sub-folders left out: no thumbnail page in them
     bool stopped = false;                 // the user pressed Stop
 };
 

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The frameset page the user opens for the frame styles: the navigation page in a frame
-// named "navbar" (left or top) and an empty image frame "main".
+// named "navbar" (left or top) and the image frame "main", empty, or in the script version
+// showing its page's cover.
 std::string cThumbnailPageMaker::createWrapperPage(const PageSettings& s) const
 {
     const cPrefs& p = s.prefs;
@@ -25,6 +26,7 @@ std::string cThumbnailPageMaker::createWrapperPage(const PageSettings& s) const
            PageName + "</TITLE>\r\n</HEAD>\r\n\r\n<FRAMESET " + split +
            quoted(std::to_string(size) + ", *") + " FRAMEBORDER=0>\r\n\r\n   <FRAME SRC=" +
            quoted(safeURL(FileName)) + " NAME=" + quoted("navbar") +
-           " MARGINWIDTH=0 MARGINHEIGHT=0>\r\n   <FRAME SRC=" + quoted("") + " NAME=" +
+           " MARGINWIDTH=0 MARGINHEIGHT=0>\r\n   <FRAME SRC=" +
+           quoted(scriptVersion() ? safeURL(scriptMainPageName()) : "") + " NAME=" +
            quoted("main") + ">\r\n</FRAMESET>\r\n</HTML>";
 }

@@ -7,6 +7,8 @@
 #include "common/TextFunctions.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 
@@ -219,4 +221,23 @@ UserMessage htmlErrorMessage(const VBError& error)
 {
     return {"HTML Error " + std::to_string(error.number),
             "An error has occurred creating web page\r\n" + error.description};
+}
+
+PageStyleNames pageStyleNames(std::string_view pageName)
+{
+    const std::string_view base = pageName.substr(0, pageName.rfind('.'));
+    return {std::string(base) + "Navbar.htm", std::string(base) + "Main.htm"};
+}
+
+bool isThumbnailJobPage(const std::string& path)
+{
+    return pageFileContains(path, std::string("<!-- Table created by ") + kProgramTitle + " ");
+}
+
+bool pageFileContains(const std::string& path, std::string_view text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return content.find(text) != std::string::npos;
 }

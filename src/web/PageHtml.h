@@ -87,6 +87,23 @@ std::string tableCreatedComments(const VBDateTime& now);
 // and in addition not empty, no "/" (it would leave the output folder), not "." or "..".
 bool isValidPageFileName(std::string_view name);
 
+// The files a page named `pageName` (thumbs.htm) has besides itself in the frame styles:
+// the navigation page (thumbsNavbar.htm) and the image frame's page of the script version
+// (thumbsMain.htm).
+struct PageStyleNames {
+    std::string navbar, main;
+};
+PageStyleNames pageStyleNames(std::string_view pageName);
+
+// True when the file at `path` holds `text` (false when it cannot be read).
+bool pageFileContains(const std::string& path, std::string_view text);
+
+// True when the file carries the "Table created by" comment of tableCreatedComments.
+bool isThumbnailJobPage(const std::string& path);
+
+// The comment a page made from the marked images carries (pages and frameset).
+inline constexpr const char* kMarkedPageMark = "<!-- Marked images -->";
+
 // IMG_0001.JPG -> IMG_0001Thumb.jpg and IMG_0001Resized.jpg (a name without "." gets the
 // ending appended to the whole name).
 std::string thumbnailFileName(std::string_view name);

@@ -108,6 +108,7 @@ std::string cThumbnailPageMaker::getImageInfoHTML(const std::string& fileName, b
         for (const UserMessage& m : messages) host.showMessage(m);
         if (c.chkImageSize == 1) {
             cJPG jpg;
+            jpg.setAutoOrientation(s.prefs.AutoOrientation());
             jpg.setFileName(sizeFile);
             const int w = jpg.Width();
             out += "Size: " + std::to_string(w) + "x" + std::to_string(w > 0 ? jpg.Height() : 0) + "<BR>";

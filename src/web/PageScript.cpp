@@ -2,79 +2,71 @@
 
 #include <string>
 
-// The script version of the frame pages: a click writes a small page with the image and
-// its information block into the image frame, and the navigation page puts a cover page
-// with the title there when it loads.
+// The script version of the frame pages. The image frame holds a page of its own (the page
+// name + "Main.htm") that carries the pictures' places and information blocks and shows
+// the one whose number follows "#" in its own address, or the cover page with the title
+// when there is none. A thumbnail is an ordinary link to that page into the "main" frame,
+// so no frame ever reads or writes another frame's document: browsers refuse that to pages
+// opened from the disk, and the frames would stay blank.
 //
 // Everything that enters a script string goes through jsEscape once; text that also sits
-// inside an HTML attribute is HTML-escaped before that.
+// inside HTML was HTML-escaped before that.
 namespace {
 
-std::string scriptQuoted(std::string_view text) { return "'" + jsEscape(text) + "'"; }
-
-// A javascript: link is percent-decoded before it runs, so a "%" of the encoded path is
-// encoded once more; the apostrophe is encoded because the image source it ends up in is
-// written in apostrophes.
-std::string javascriptUrlArgument(std::string_view location)
+std::string scriptArray(const char* name, const std::vector<std::string>& entries)
 {
-    std::string out;
-    for (char c : safeURL(location)) {
-        if (c == '%') out += "%25";
-        else if (c == '\'') out += "%2527";
-        else out += c;
+    // Entry 0 is never an image: script index k - 1 holds image k.
+    std::string js = std::string(name) + "=[\r\n";
+    for (size_t k = 1; k < entries.size(); ++k) {
+        js += "\"" + jsEscape(entries[k]) + "\"";
+        js += k + 1 < entries.size() ? ", \r\n" : "";
     }
-    return out;
+    return js + "];\r\n";
 }
 
 } // namespace
 
+std::string cThumbnailPageMaker::scriptMainPageName() const
+{
+    return pageStyleNames(WrapperName).main;
+}
+
+std::string cThumbnailPageMaker::scriptAnchor(const std::string& target, int index) const
+{
+    return "<A TARGET=" + quoted(htmlEscape(target)) +
+           " HREF=" + quoted(safeURL(scriptMainPageName()) + "#" + std::to_string(index - 1)) + ">";
+}
+
 std::string cThumbnailPageMaker::writeJavaScriptFunctions(const PageSettings& s) const
 {
     const PageLook look = s.look();
-    const std::string q = "\"";
-    const std::string write = "parent.frames[frame].document.write(";
     std::string js = "<SCRIPT LANGUAGE=\"Javascript\">\r\n<!--\r\n\r\n";
-    js += "bodyTag=" + q + jsEscape(bodyTag(look) + baseFontTag(look)) + q + ";\r\n";
-    js += "fontTag=" + q + jsEscape(fontTag(look)) + q + ";\r\n\r\n";
-    js += "function createPage(imageLocation, idx, frame)\r\n{\r\n"
-          "parent.frames[frame].document.open();\r\n";
-    js += write + q + "<HTML>\\n<HEAD></HEAD>\\n" + q + " + bodyTag + " + q + "\\n<CENTER>\\n" + q +
-          ");\r\n";
-    js += write + q + "<IMG SRC='" + q + " + imageLocation + " + q + "'>\\n" + q + ");\r\n";
-    js += write + q + "<BR>\\n" + q + " + fontTag + " + q + "\\n" + q + ");\r\n";
-    js += write + "blocks[idx] + " + q + "\\n</CENTER>\\n</BODY>\\n</HTML>" + q + ");\r\n";
-    js += "parent.frames[frame].document.close();\r\n}\r\n\r\n\r\n";
-    js += "function showCoverPage(title, frame)\r\n{\r\n"
-          "parent.frames[frame].document.open();\r\n";
-    js += write + q + "<HTML>\\n<HEAD></HEAD>\\n" + q + " + bodyTag + " + q +
-          "\\n<CENTER><BR><BR>\\n" + q + ");\r\n";
-    js += write + q + "<H1>" + q + "+ title + " + q + "</H1>\\n" + q + ");\r\n";
-    js += write + q + "\\n</CENTER>\\n</BODY>\\n</HTML>" + q + ");\r\n";
-    js += "parent.frames[frame].document.close();\r\n}\r\n\r\n\r\n//-->\r\n</SCRIPT>\r\n";
+    js += "title=\"" + jsEscape(PageName) + "\";\r\n";
+    js += "fontTag=\"" + jsEscape(fontTag(look)) + "\";\r\n";
+    js += scriptArray("pictures", pictures_);
+    js += scriptArray("blocks", blocks_);
+    js += "\r\n"
+          "function showPicture()\r\n"
+          "{\r\n"
+          "var frame = document.getElementById(\"picture\");\r\n"
+          "var idx = parseInt(location.hash.substring(1), 10);\r\n"
+          "if (!(idx >= 0 && idx < pictures.length) || pictures[idx] == \"\") {\r\n"
+          "frame.innerHTML = \"<BR><BR>\\n<H1>\" + title + \"<\\/H1>\\n\";\r\n"
+          "return;\r\n"
+          "}\r\n"
+          "frame.innerHTML = \"<IMG>\\n<BR>\\n\" + fontTag + \"\\n\" + blocks[idx];\r\n"
+          "frame.getElementsByTagName(\"IMG\")[0].src = pictures[idx];\r\n"
+          "}\r\n"
+          "\r\n"
+          "window.onload = showPicture;\r\n"
+          "window.onhashchange = showPicture;\r\n"
+          "\r\n//-->\r\n</SCRIPT>\r\n";
     return js;
 }
 
-std::string cThumbnailPageMaker::scriptAnchor(const std::string& location,
-                                              const std::string& target, int index) const
+std::string cThumbnailPageMaker::createScriptMainPage(const PageSettings& s) const
 {
-    return "<A HREF=\"javascript:createPage(" + scriptQuoted(javascriptUrlArgument(location)) +
-           ", " + scriptQuoted(std::to_string(index - 1)) + "," +
-           scriptQuoted(htmlEscape(target)) + ")\">";
-}
-
-std::string cThumbnailPageMaker::blocksScript() const
-{
-    std::string js = "<SCRIPT LANGUAGE=\"Javascript\">\r\n<!--\r\n\r\nblocks=[\r\n";
-    // Entry 0 is never an image: script index k - 1 holds image k.
-    for (size_t k = 1; k < blocks_.size(); ++k) {
-        js += "\"" + jsEscape(blocks_[k]) + "\"";
-        js += k + 1 < blocks_.size() ? ", \r\n" : "";
-    }
-    // A page without any image gets an empty array rather than no script at all.
-    return js + "]\r\n\r\n//-->\r\n</SCRIPT>\r\n";
-}
-
-std::string cThumbnailPageMaker::scriptBodyAttribute() const
-{
-    return "onLoad=" + quoted("showCoverPage(" + scriptQuoted(htmlEscape(PageName)) + ", 'main')");
+    std::string html = addHTMLHeader(PageName, s.look(), writeJavaScriptFunctions(s));
+    html += "\r\n<CENTER ID=\"picture\"></CENTER>\r\n" + tableCreatedComments(s.now);
+    return endHTMLPage(std::move(html));
 }

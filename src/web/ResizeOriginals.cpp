@@ -35,6 +35,7 @@ ResizeOptions ResizeOptionsFromSettings(const cPrefs& prefs, const ControlState&
     o.quality = controls.hsbResizeQuality;
     o.loadMethod = prefs.LoadMethod();
     o.resampleMethod = prefs.ResampleMethod();
+    o.autoOrientation = prefs.AutoOrientation();
     o.keepImageData = prefs.KeepImageData();
     o.outputDir = prefs.resizedOutputDir();
     o.outputDirAbsolute = prefs.ResizedOutputDirAbsolute();
@@ -59,6 +60,7 @@ bool createResizedImage(const std::string& path, const std::string& target,
     cJPG jpg;
     jpg.setMessageSink([&messages](const UserMessage& m, MsgIcon icon) { messages.emplace_back(m, icon); });
     jpg.setQuality(options.quality);
+    jpg.setAutoOrientation(options.autoOrientation);
     jpg.setFileName(path);
     const int width = jpg.Width();
     if (width <= 0) return false;

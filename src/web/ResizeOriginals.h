@@ -22,6 +22,7 @@ struct ResizeOptions {
     int quality = 75;
     int loadMethod = 1;              // cPrefs.LoadMethod: 2 decodes whole, else at reduced scale
     int resampleMethod = 0;
+    bool autoOrientation = false;    // cPrefs.AutoOrientation: copies upright, orientation 1
     bool keepImageData = true;       // carry the EXIF block and first comment over
     // The resized folder setting and what it resolves to (cPrefs.resizedOutputDir and
     // ResizedOutputDirAbsolute).

@@ -6,6 +6,7 @@
 #include "common/MappedFile.h"
 #include "common/OrderedParallel.h"
 #include "image/EmbeddedThumbnail.h"
+#include "image/Orientation.h"
 #include "image/cDIBSection.h"
 #include "image/cJPG.h"
 #include "metadata/JpegSegments.h"
@@ -70,6 +71,7 @@ ThumbnailOptions ThumbnailOptionsFromSettings(const cPrefs& prefs, const Control
     o.quality = controls.hsbThumbQuality;
     o.loadMethod = prefs.LoadMethod();
     o.resampleMethod = prefs.ResampleMethod();
+    o.autoOrientation = prefs.AutoOrientation();
     o.outputDir = prefs.ThumbnailOutputDir();
     o.outputDirAbsolute = prefs.ThumbnailOutputDirAbsolute();
     o.jobs = jobs;
@@ -130,7 +132,8 @@ std::string thumbnailSizeProblem(const ThumbnailOptions& options)
            "follows the picture's shape).  No thumbnails were made.";
 }
 
-bool readEmbeddedThumbnail(const std::string& path, std::string& bytes, UserMessage* message)
+bool readEmbeddedThumbnail(const std::string& path, std::string& bytes, UserMessage* message,
+                           bool upright)
 {
     bytes.clear();
     MappedFile map(path);
@@ -141,6 +144,8 @@ bool readEmbeddedThumbnail(const std::string& path, std::string& bytes, UserMess
     }
     const std::span<const uint8_t> preview = FindEmbeddedThumbnail(map.bytes());
     if (preview.empty()) return false;
+    std::string turnError;
+    if (upright) return UprightJpeg(preview, ExifOrientation(map.bytes()), bytes, turnError);
     bytes.assign(reinterpret_cast<const char*>(preview.data()), preview.size());
     return true;
 }
@@ -154,6 +159,7 @@ bool makeThumbnailBytes(const std::string& path, const ThumbnailOptions& options
         messages.emplace_back(m, icon);
     });
     jpg.setQuality(options.quality);
+    jpg.setAutoOrientation(options.autoOrientation);
     jpg.setFileName(path);
     const int width = jpg.Width();   // a file that cannot be read says so here
     if (width <= 0) return false;
@@ -184,7 +190,7 @@ PreparedThumbnail prepareThumbnail(const std::string& path, const ThumbnailOptio
     PreparedThumbnail t;
     if (options.method != ThumbMethod::Create) {
         UserMessage readError;
-        if (readEmbeddedThumbnail(path, t.bytes, &readError)) {
+        if (readEmbeddedThumbnail(path, t.bytes, &readError, options.autoOrientation)) {
             t.kind = PreparedThumbnail::Kind::Extracted;
             return t;
         }
@@ -198,11 +204,11 @@ PreparedThumbnail prepareThumbnail(const std::string& path, const ThumbnailOptio
 }
 
 bool ripOutThumbnail(JobHost& host, const std::string& directory, const std::string& fileName,
-                     const std::string& thumbDir)
+                     const std::string& thumbDir, bool upright)
 {
     std::string bytes;
     UserMessage readError;
-    if (!readEmbeddedThumbnail(directory + fileName, bytes, &readError)) {
+    if (!readEmbeddedThumbnail(directory + fileName, bytes, &readError, upright)) {
         if (!readError.empty()) host.showMessage(readError);
         return false;
     }

@@ -31,6 +31,7 @@ struct ThumbnailOptions {
     int quality = 50;                // JPEG quality of created thumbnails
     int loadMethod = 1;              // cPrefs.LoadMethod: 2 decodes whole, else at reduced scale
     int resampleMethod = 0;          // cPrefs.ResampleMethod, for the whole-picture path
+    bool autoOrientation = false;    // cPrefs.AutoOrientation: thumbnails upright
     // The thumbnail folder setting and what it resolves to (cPrefs.ThumbnailOutputDir and
     // ThumbnailOutputDirAbsolute).
     std::string outputDir = "thumbdir/";
@@ -81,7 +82,10 @@ struct PreparedThumbnail {
 
 // The embedded preview of `path`, byte for byte (the one the image object shows as the
 // file's thumbnail); false when it has none or cannot be read (then `message` is set).
-bool readEmbeddedThumbnail(const std::string& path, std::string& bytes, UserMessage* message);
+// With `upright` a preview of a photo whose EXIF orientation says to turn it is turned
+// losslessly; one the codec cannot turn counts as none.
+bool readEmbeddedThumbnail(const std::string& path, std::string& bytes, UserMessage* message,
+                           bool upright = false);
 // Decodes `path`, scales it to the options' size and encodes it at their quality. False
 // when the picture cannot be decoded (its size beyond the decoder's limit included).
 bool makeThumbnailBytes(const std::string& path, const ThumbnailOptions& options,
@@ -92,7 +96,7 @@ PreparedThumbnail prepareThumbnail(const std::string& path, const ThumbnailOptio
 // The thumbnail of D + F, written into thumbDir (made by the caller). ripOutThumbnail
 // copies the embedded preview; createThumbnail makes a new one. Messages go to `host`.
 bool ripOutThumbnail(JobHost& host, const std::string& directory, const std::string& fileName,
-                     const std::string& thumbDir);
+                     const std::string& thumbDir, bool upright = false);
 bool createThumbnail(JobHost& host, const std::string& directory, const std::string& fileName,
                      const std::string& thumbDir, const ThumbnailOptions& options);
 

@@ -5,6 +5,7 @@
 #include "metadata/JpegSegments.h"
 
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -24,7 +25,9 @@ void cThumbnailPageMaker::reset()
     PicsPerRow = 4;
     LaunchInNewWindow = 0;
     useJavascript = false;
+    markedImagesPage = false;
     blocks_.assign(1, std::string());
+    pictures_.assign(1, std::string());
 }
 
 std::string cThumbnailPageMaker::absoluteWebPageOutputDir(const PageSettings& s) const
@@ -60,10 +63,10 @@ bool cThumbnailPageMaker::CreateWebPage(JobHost& host, const PageSettings& s)
     }
     // Blocks of an earlier page must not show up under this page's image numbers.
     blocks_.assign(1, std::string());
+    pictures_.assign(1, std::string());
     const bool script = scriptVersion();
     const PageLook look = s.look();
-    std::string html = addHTMLHeader(PageName, look, script ? writeJavaScriptFunctions(s) : "",
-                                     script ? scriptBodyAttribute() : "");
+    std::string html = addHTMLHeader(PageName, look);
 
     const std::string tableStart =
         "<CENTER>\r\n\r\n<TABLE BORDER=" + numberText(s.options().txtBorder) +
@@ -97,26 +100,41 @@ bool cThumbnailPageMaker::CreateWebPage(JobHost& host, const PageSettings& s)
         html += "\r\n</TABLE></CENTER>\r\n";
         if (endText.size() > 1) html += endText + "\r\n\r\n";
     }
-    if (script) html += blocksScript();
     html = endHTMLPage(std::move(html));
+    const std::string mark = markedImagesPage ? std::string("\r\n") + kMarkedPageMark : "";
+    html += mark;
 
     const std::string dir = absoluteWebPageOutputDir(s);
     const std::string page = dir + FileName;
     VBError err = writePageFile(page, html);
     if (err.number == 0) {
         lastWrittenWebPageName_ = page;
-        if (PageType == 1 || PageType == 2) {
+        if (script) err = writePageFile(dir + scriptMainPageName(), createScriptMainPage(s) + mark);
+        if (err.number == 0 && (PageType == 1 || PageType == 2)) {
             const std::string wrapper = dir + WrapperName;
-            err = writePageFile(wrapper, createWrapperPage(s));
+            err = writePageFile(wrapper, createWrapperPage(s) + mark);
             if (err.number == 0) lastWrittenWebPageName_ = wrapper;
         }
     }
+    if (err.number == 0) removeOtherStyleFiles(dir);
     host.hideProcess();
     if (err.number != 0) {
         host.showMessage(htmlErrorMessage(err), MsgIcon::Exclamation);
         return false;
     }
     return true;
+}
+
+void cThumbnailPageMaker::removeOtherStyleFiles(const std::string& dir) const
+{
+    const bool frames = PageType == 1 || PageType == 2;
+    const PageStyleNames names = pageStyleNames(frames ? WrapperName : FileName);
+    std::vector<std::string> stale;
+    if (!frames) stale.push_back(names.navbar);
+    if (!scriptVersion()) stale.push_back(names.main);
+    // Only pages this job wrote: a file of the user's that happens to have the name stays.
+    for (const std::string& name : stale)
+        if (isThumbnailJobPage(dir + name)) ::unlink((dir + name).c_str());
 }
 
 bool cThumbnailPageMaker::addCells(std::string& html, JobHost& host, const PageSettings& s)
@@ -162,7 +180,7 @@ bool cThumbnailPageMaker::addCells(std::string& html, JobHost& host, const PageS
         else if (p.useImageDirectory() || !relativePath(p.WebPageOutputDir(), D, relative))
             location = F;
         else location = relative + F;
-        const std::string anchor = script ? scriptAnchor(location, target, currentIndex_)
+        const std::string anchor = script ? scriptAnchor(target, currentIndex_)
                                           : link(location, target);
 
         int16_t w = 0, h = 0;
@@ -189,6 +207,8 @@ bool cThumbnailPageMaker::addCells(std::string& html, JobHost& host, const PageS
         }
         if (blocks_.size() < i + 1) blocks_.resize(i + 1);
         blocks_[i] = currentInfoBlock_;   // escaped for a script by the script version
+        if (pictures_.size() < i + 1) pictures_.resize(i + 1);
+        pictures_[i] = safeURL(location);
 
         html += "  </TD>\r\n";
         ++count;
@@ -246,8 +266,7 @@ bool scanWebPageParameters(cThumbnailPageMaker& m, const ControlState& c, const 
     m.PageType = p.PageType();
     if (m.PageType == 1 || m.PageType == 2) {
         m.WrapperName = name;
-        const size_t dot = name.rfind('.');
-        m.FileName = (dot == std::string::npos ? name : name.substr(0, dot)) + "Navbar.htm";
+        m.FileName = pageStyleNames(name).navbar;
         m.useJavascript = p.useJavascript();
     } else {
         m.FileName = name;

@@ -18,7 +18,7 @@ class JobHost;
 //   getImageInfoHTML    the information block under a thumbnail     (PageImageInfo.cpp)
 //   addLinkToFullSized  the "Full Size Image" link of a resized copy (PageFullSizeLink.cpp)
 //   createWrapperPage   the frameset page of the frame styles        (PageFrames.cpp)
-//   the script version of the frame pages                           (PageScript.cpp)
+//   the script version of the frame pages: the image frame's page   (PageScript.cpp)
 class cThumbnailPageMaker {
 public:
     cThumbnailPageMaker() { reset(); }
@@ -34,6 +34,9 @@ public:
     int PicsPerRow = 4;               // 0 or less: all images in one row
     int LaunchInNewWindow = 0;        // 1: single-page links open a window named "TOP"
     bool useJavascript = false;       // frame styles: the script version
+    // The page is made from the marked images: its files carry kMarkedPageMark, so a later
+    // run of the marked images knows the page as its own.
+    bool markedImagesPage = false;
 
     const std::string& lastWrittenWebPageName() const { return lastWrittenWebPageName_; }
     std::string lastDirectoryName() const { return ImageArray.empty() ? "" : ImageArray[0]; }
@@ -46,7 +49,9 @@ public:
 
     // Writes the page (and the frameset page for the frame styles) with frmProcess showing
     // each image; Stop asks "Are you sure you want to abort?". False when nothing was
-    // written: aborted, or an error that was shown as "HTML Error <n>".
+    // written: aborted, or an error that was shown as "HTML Error <n>". Pages of the other
+    // style of the same name that an earlier run left in the folder (thumbsNavbar.htm beside
+    // a single page thumbs.htm) are removed once the page is written.
     bool CreateWebPage(JobHost& host, const PageSettings& s);
 
     // ---- Parts other jobs add (each defined in its own file) ------------------------------
@@ -57,30 +62,36 @@ public:
     std::string addLinkToFullSized(const std::string& fileName, bool resizedImage,
                                    const PageSettings& s) const;
     std::string createWrapperPage(const PageSettings& s) const;
+    // The script version: the image frame's page (scriptMainPageName) with its script,
+    // which holds the places and blocks of the images written, and the thumbnail's link to
+    // it, "<A TARGET=main HREF=thumbsMain.htm#i-1>".
+    std::string scriptMainPageName() const;
+    std::string createScriptMainPage(const PageSettings& s) const;
     std::string writeJavaScriptFunctions(const PageSettings& s) const;
-    std::string scriptAnchor(const std::string& location, const std::string& target,
-                             int index) const;
-    std::string blocksScript() const;
-    // The body tag's onLoad attribute of the script version.
-    std::string scriptBodyAttribute() const;
+    std::string scriptAnchor(const std::string& target, int index) const;
 
     // State of the page being written, for those parts.
     int currentIndex() const { return currentIndex_; }
     int widestThumbnail() const { return widest_; }
     int tallestThumbnail() const { return tallest_; }
     const std::vector<std::string>& blocks() const { return blocks_; }
+    // Per image index: the image's place as a URL relative to the page ("" when skipped).
+    const std::vector<std::string>& pictures() const { return pictures_; }
     // The link target of a thumbnail: "TOP" on a single page with LaunchInNewWindow 1,
     // "main" on the frame styles, else empty.
     std::string linkTarget() const;
+    // A frame style with "Use Javascript".
+    bool scriptVersion() const;
 
 private:
     // False when Stop was pressed while images were being added.
     bool addCells(std::string& html, JobHost& host, const PageSettings& s);
-    bool scriptVersion() const;
+    void removeOtherStyleFiles(const std::string& dir) const;
 
     std::string lastWrittenWebPageName_;
     std::string currentInfoBlock_;
     std::vector<std::string> blocks_;
+    std::vector<std::string> pictures_;
     int currentIndex_ = 0;
     int widest_ = 0;
     int tallest_ = 0;

@@ -101,7 +101,7 @@ Expected expectedFor(const QString& path)
     const InfoOptions options = InfoOptionsFromPrefs(Prefs(), Controls());
     const ImageInfo info = GGInfo(path.toStdString(), options);
     const InfoPanelTexts p = ShowInfoPanelText(info, options);
-    const CaptionTexts c = ShowCaptionInfoText(info);
+    const CaptionTexts c = ShowCaptionInfoText(info, options);
     return {metadataText(p.left), metadataText(p.right), QString::fromStdString(c.caption),
             p.hasInfo, c.thumbnailMark};
 }

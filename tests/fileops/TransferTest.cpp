@@ -4,7 +4,10 @@
 #include "support/ScriptedJobHost.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +35,7 @@ protected:
     }
     void onCard(const std::string& name, const std::string& bytes = {})
     {
+        fs::create_directories(fs::path(card + name).parent_path());
         writeFile(card + name, bytes.empty() ? "picture " + name : bytes);
     }
 };
@@ -159,6 +163,144 @@ TEST_F(TransferJob, DryRunChangesNothing)
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(folderContents(card).size(), 2u);
     EXPECT_FALSE(fs::exists(dest + "sub"));
+}
+
+// A card as cameras lay it out: two camera folders under DCIM, raw, video and side files
+// beside the JPEGs, and things no camera folder holds.
+class CardTransfer : public TransferJob {
+protected:
+    std::string dcim;
+    std::vector<std::string> picked;   // what "JPG|RAW|VIDEO" copies, in the order it copies
+
+    void SetUp() override
+    {
+        TransferJob::SetUp();
+        dcim = card + "DCIM/";
+        const char* first[] = {"DSC_0002.JPG", "DSC_0001.JPG", "DSC_0001.CR2", "DSC_0002.ARW",
+                               "DSC_0003.MOV", "DSC_0001.XMP", "NOTES.TXT"};
+        const char* second[] = {"DSC_0004.jpg", "DSC_0004.cr2", "DSC_0005.MOV"};
+        for (const char* n : first) onCard("DCIM/100NIKON/" + std::string(n));
+        for (const char* n : second) onCard("DCIM/101NIKON/" + std::string(n));
+        fs::create_directories(dcim + "MISC");   // not a camera folder: not read
+        onCard("DCIM/MISC/DSC_0009.JPG");
+        picked = {"100NIKON/DSC_0001.JPG", "100NIKON/DSC_0002.JPG", "100NIKON/DSC_0001.CR2",
+                  "100NIKON/DSC_0002.ARW", "100NIKON/DSC_0003.MOV", "100NIKON/DSC_0001.XMP",
+                  "101NIKON/DSC_0004.jpg", "101NIKON/DSC_0004.cr2", "101NIKON/DSC_0005.MOV"};
+        options.extensions = transferExtensions(kTransferTypes[kTransferTypeCount - 1]);
+    }
+    std::vector<std::string> copiedLines(const TransferReport& r) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : r.lines)
+            if (l.find(" (skipped)") == std::string::npos) out.push_back(l);
+        return out;
+    }
+    std::vector<std::string> linesFor(const std::vector<std::string>& names) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& n : names) out.push_back(dcim + n + " -> " + dest + fs::path(n).filename().string());
+        return out;
+    }
+};
+
+TEST_F(CardTransfer, DcimIsReadThroughItsCameraFoldersInNameOrder)
+{
+    const TransferReport r = transferImages(host, dcim, dest, options);
+    EXPECT_EQ(r.lines, linesFor(picked));
+    EXPECT_EQ(folderContents(dest).size(), picked.size());
+    EXPECT_EQ(r.status.substr(0, r.status.find("\r\nTotal")),
+              "Transferred: 9 of 9\r\nMerged: 0\r\nNot Transferred: 0 of 9");
+    EXPECT_TRUE(std::any_of(host.log.begin(), host.log.end(), [&](const std::string& l) {
+        return l.find("Transferring: DSC_0005.MOV\r\nSource: " + dcim + "101NIKON/\r\n") != std::string::npos;
+    }));
+
+    // The same card again: nothing is copied, every file is counted as skipped.
+    options.skipAlreadyTransferred = true;
+    host.log.clear();
+    const TransferReport again = transferImages(host, dcim, dest, options);
+    EXPECT_TRUE(copiedLines(again).empty());
+    EXPECT_EQ(again.skipped, 9);
+    EXPECT_TRUE(host.boxes.empty()) << "a skipped file asks nothing";
+    EXPECT_EQ(again.status.substr(0, again.status.find("\r\nTotal")),
+              "Transferred: 0 of 9\r\nMerged: 0\r\nNot Transferred: 0 of 9\r\nSkipped: 9");
+
+    // A file of the same name but another size or time is no copy of it.
+    writeFile(dest + "DSC_0001.JPG", "edited elsewhere");
+    fs::last_write_time(dest + "DSC_0002.JPG", fs::last_write_time(dest + "DSC_0002.JPG") - std::chrono::hours(1));
+    options.overwriteWithoutPrompting = true;
+    const TransferReport third = transferImages(host, dcim, dest, options);
+    EXPECT_EQ(copiedLines(third), (std::vector<std::string>{
+                                      dcim + "100NIKON/DSC_0001.JPG -> " + dest + "DSC_0001.JPG (replace)",
+                                      dcim + "100NIKON/DSC_0002.JPG -> " + dest + "DSC_0002.JPG (replace)"}));
+    EXPECT_EQ(readFile(dest + "DSC_0001.JPG"), "picture DCIM/100NIKON/DSC_0001.JPG");
+}
+
+TEST_F(CardTransfer, InterruptedRunThenSkipCopiesExactlyTheMissingFiles)
+{
+    onCard("DCIM/100NIKON/DSC_0002.ARW", std::string(300000, 'r'));   // the copy dies in here
+    DiskFullAfter diskFull(100000);
+    options.faults = &diskFull;
+    const TransferReport first = transferImages(host, dcim, dest, options);
+    EXPECT_TRUE(first.ended);
+    EXPECT_EQ(first.transferred, 3);
+    options.faults = nullptr;
+
+    options.skipAlreadyTransferred = true;
+    const TransferReport second = transferImages(host, dcim, dest, options);
+    EXPECT_EQ(copiedLines(second), linesFor({picked.begin() + 3, picked.end()}));
+    EXPECT_EQ(second.skipped, 3);
+    EXPECT_EQ(folderContents(dest).size(), picked.size());
+    EXPECT_EQ(readFile(dest + "DSC_0002.ARW"), std::string(300000, 'r'));
+}
+
+TEST_F(CardTransfer, SameNameInALaterCameraFolderAsksBeforeReplacing)
+{
+    onCard("DCIM/101NIKON/DSC_0001.JPG", "after the counter wrapped");
+    host.answers = {MsgAnswer::No};
+    const TransferReport r = transferImages(host, dcim, dest, options);
+    EXPECT_EQ(host.boxes.at(0).text, "DSC_0001.JPG already exists.  Overwrite?");
+    EXPECT_EQ(r.declined, 1);
+    EXPECT_EQ(readFile(dest + "DSC_0001.JPG"), "picture DCIM/100NIKON/DSC_0001.JPG");
+}
+
+TEST_F(CardTransfer, WhichFoldersASourceStandsFor)
+{
+    fs::create_directories(root.file("only/100CANON"));
+    fs::create_directories(root.file("only/102_PANA"));
+    fs::create_directories(root.file("mixed/100CANON"));
+    writeFile(root.file("mixed/IMG_0001.JPG"), "x");
+    fs::create_directories(root.file("empty/DCIM"));
+    fs::create_directories(root.file("short/10CANON"));
+    const struct {
+        std::string source;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {dcim, {dcim + "100NIKON/", dcim + "101NIKON/"}},
+        {root.file("only"), {root.file("only/100CANON/"), root.file("only/102_PANA/")}},
+        {root.file("mixed"), {root.file("mixed/")}},
+        {root.file("empty/DCIM/"), {root.file("empty/DCIM/")}},
+        {root.file("short"), {root.file("short/")}},
+        {root.file("missing"), {root.file("missing/")}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(transferSourceFolders(c.source), c.folders) << c.source;
+}
+
+// The speed counts the copying, not the minutes a question stood open.
+TEST_F(TransferJob, RateLeavesOutTheTimeQuestionsStoodOpen)
+{
+    struct SlowToAnswer : ScriptedJobHost {
+        MsgAnswer messageBox(const std::string& title, const std::string& text, MsgButtons b,
+                             MsgIcon i) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            return ScriptedJobHost::messageBox(title, text, b, i);
+        }
+    } slow;
+    onCard("a.jpg");
+    slow.answers = {MsgAnswer::Yes};
+    const TransferReport r = transferImages(slow, card, root.file("new/"), options);
+    EXPECT_EQ(r.transferred, 1);
+    EXPECT_LT(r.seconds, 1.0);
 }
 
 TEST(TransferText, DateFolderAndSpeed)

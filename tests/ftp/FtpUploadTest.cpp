@@ -1,4 +1,6 @@
 #include "ftp/cFTP.h"
+#include "common/ProgramDir.h"
+#include "settings/cPrefs.h"
 #include "support/ScriptedJobHost.h"
 #include "support/TestSupport.h"
 
@@ -23,7 +25,8 @@ const char* const kPassword = "s3cret pass";
 // A real FTP server on loopback (python3-pyftpdlib) serving a scratch folder.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(const std::string& root)
+    // `log` (when given) receives the server's session log.
+    explicit LoopbackServer(const std::string& root, const std::string& log = {})
     {
         int out[2];
         if (::pipe(out) != 0) return;
@@ -34,6 +37,7 @@ public:
         const std::string script = std::string(GLIMMET_SOURCE_DIR) + "/tests/ftp/ftpserver.py";
         // Debian's own interpreter, where python3-pyftpdlib lives (another python3 may come first on PATH).
         std::vector<std::string> words{"/usr/bin/python3", script, root, kPassword};
+        if (!log.empty()) words.push_back(log);
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
@@ -187,6 +191,47 @@ TEST_F(FtpUpload, AServerThatGoesAwayHalfWayFailsTheRestAndTheSummaryNamesThem)
     EXPECT_FALSE(r.files[1].ok);
     EXPECT_NE(r.summary().find("DSCN0010.jpg: "), std::string::npos) << r.summary();
     EXPECT_NE(r.summary().find("of 3 file(s) uploaded"), std::string::npos) << r.summary();
+}
+
+// A server without TLS: AUTH TLS is refused and the upload goes on in plain FTP on the
+// same control connection, one connection for the whole upload; with "Require TLS" the
+// server is refused before anything is sent.
+TEST_F(FtpUpload, AServerWithoutTlsTakesTheUploadOnOneConnection)
+{
+    const std::string log = home.file("server.log");
+    LoopbackServer server(root.path(), log);
+    ASSERT_TRUE(server.running());
+    cFTP ftp = uploadTo(server, "/one");
+    auto transport = makeCurlFtpTransport();
+    ScriptedJobHost host;
+    const FtpUploadResult r = runFtpUpload(ftp, *transport, host, {});
+    ASSERT_TRUE(r.stopMessage.empty()) << r.stopMessage.text;
+    EXPECT_EQ(r.failed(), 0u) << r.summary();
+    server.stop();
+    const std::string session = readFile(log);
+    size_t connections = 0;
+    for (size_t at = 0; (at = session.find("session opened", at)) != std::string::npos; ++at) ++connections;
+    EXPECT_EQ(connections, 1u) << session;
+    EXPECT_NE(session.find("AUTH TLS"), std::string::npos) << "TLS is asked for first:\n" << session;
+
+    LoopbackServer plain(root.path());
+    ftp = uploadTo(plain, "/required");
+    ftp.requireTls = true;
+    auto again = makeCurlFtpTransport();
+    const FtpUploadResult refused = runFtpUpload(ftp, *again, host, {});
+    EXPECT_FALSE(refused.started);
+    EXPECT_NE(refused.stopMessage.text.find("does not offer TLS"), std::string::npos) << refused.stopMessage.text;
+    EXPECT_FALSE(std::filesystem::exists(root.path() + "required"));
+}
+
+// The log goes into the per-user folder, not into a path made of it twice.
+TEST(FtpLog, PathIsThePerUserFilesName)
+{
+    const cPrefs fresh;
+    EXPECT_EQ(ftpLogPath(fresh.logftpFilename(), ProgramDir()), ProgramDir() + "ftplog.txt");
+    EXPECT_EQ(ftpLogPath("/var/log/upload.txt", "/home/me/.config/Glimmet/"), "/var/log/upload.txt");
+    EXPECT_EQ(ftpLogPath("mine.txt", "/home/me/.config/Glimmet"), "/home/me/.config/Glimmet/mine.txt");
+    EXPECT_EQ(ftpLogPath("", "/home/me/.config/Glimmet/"), "");
 }
 
 } // namespace

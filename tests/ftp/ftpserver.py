@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A loopback FTP server for the upload tests: serves ROOT for user "photo" with the
-password given, prints its port on the first line, then runs until killed."""
+password given, prints its port on the first line, then runs until killed. With a third
+argument the session log (connections, commands) goes to that file."""
 import logging
 import sys
 
@@ -9,7 +10,10 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
-config_logging(level=logging.WARNING)
+if len(sys.argv) > 3:
+    logging.basicConfig(filename=sys.argv[3], level=logging.DEBUG)
+else:
+    config_logging(level=logging.WARNING)
 
 root, password = sys.argv[1], sys.argv[2]
 auth = DummyAuthorizer()

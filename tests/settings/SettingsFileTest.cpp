@@ -99,7 +99,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInTheFileFormat)
         "LaunchInNewBrowser= 0\r\nUseDirectoryName= 0\r\nLaunchInNewWindow= 0\r\nFontFace= 0\r\n"
         "NoBorder= 0\r\nPage Type= 0\r\nLeft Frame Mode= 1\r\nLeft Frame Width= 170\r\nuseJavascript= 1\r\n"
         "[Data]\r\nExposureEV= 0\r\nExposureProgram= 0\r\nBrightnessEV= 0\r\nMetering= 0\r\nLightSource= 0\r\n"
-        "ISOSpeed= 0\r\nMakeModel= 0\r\nSoftware= 0\r\nTime Zone Correction=0\r\nDST Correction=False\r\n"
+        "ISOSpeed= 0\r\nMakeModel= 0\r\nSoftware= 0\r\nTime Zone Correction=11\r\nDST Correction=False\r\n"
         "Include Info= 1\r\nImage Name= 1\r\nDate= 1\r\nTime= 1\r\nMacro= 0\r\nFlash= 0\r\nResolution= 0\r\n"
         "Shutter= 0\r\nEV Bias= 0\r\nPicture Number= 0\r\nFile Size= 0\r\nQuality Factor= 0\r\nZoom= 0\r\n"
         "Image Size= 0\r\nFNumber= 0\r\nComments= 0\r\nFocalLength=0\r\nFieldOfView=0\r\n"
@@ -118,9 +118,10 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInTheFileFormat)
         "PixelMappingFile=" + home + "PixelMap.txt\r\nJPEGQuality=80\r\nhotPixelCount=20\r\n"
         "hotPixelThreshold=10\r\nalwaysOnTop=False\r\nConvertFocalLengths=True\r\nBeginnerWarnings=False\r\n"
         "ResetOrientation=True\r\n"
+        "AutoOrientation=True\r\n"
         "[Transfer]\r\nTransferSource=Source Undefined\r\nTransferDestination=Destination Undefined\r\n"
         "TransferDateAsSubDir= 1\r\nTransferMode= 1\r\nOverwrite= 0\r\nAutoTransfer= 0\r\n"
-        "Types To Transfer= 0\r\nMergeTextFiles=False\r\nDateFormat=mmm dd, yyyy\r\n"
+        "Types To Transfer= 0\r\nSkipTransferred= 0\r\nMergeTextFiles=False\r\nDateFormat=mmm dd, yyyy\r\n"
         "[Report]\r\nReportStyle= 1\r\n"
         "[Thumbnails]\r\nThumbMethod= 2\r\nThumbResizeMethod= 1\r\nThumbWidth=160\r\nThumbHeight=120\r\n"
         "ThumbResizePercent=15\r\nThumbQuality= 50\r\n"
@@ -131,7 +132,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInTheFileFormat)
         "MainWindowMaximized=False\r\n"
         "[Directories]\r\nWebPageOutputDir=\r\nResizedOutputDir=resized\r\nThumbnailOutputDir=thumbdir\r\n"
         "UseImageDirectory=True\r\n"
-        "[FTP]\r\nServer=ftp.example.com\r\nUser=myName\r\nDirectory=/\r\nLogFTP=True\r\n"
+        "[FTP]\r\nServer=ftp.example.com\r\nPort=21\r\nUser=myName\r\nDirectory=/\r\nLogFTP=True\r\n"
         "LogFTPFileName=" + home + "ftplog.txt\r\n";
     // The batch folder default is the folder at start-up; here that is the test's folder.
     Prefs().setBatchOutputDirectory(cwd + "/");
@@ -314,7 +315,7 @@ TEST_F(SettingsFileTest, HandEditedFileLoadsWhatIsValid)
              "Load method= 1\n"
              "CurrentDirectory=/no/such/folder\n"
              "[Transfer]\n"
-             "Types To Transfer= 13\n"
+             "Types To Transfer= 14\n"
              "TransferMode= 2\n"
              "MergeTextFiles=True\n"
              "[FTP]\n"
@@ -335,7 +336,7 @@ TEST_F(SettingsFileTest, HandEditedFileLoadsWhatIsValid)
     EXPECT_EQ(Prefs().FontColorLabel(), prefDefaults.FontColorLabel());
     EXPECT_EQ(Controls().chkDate, 1);
     EXPECT_EQ(Controls().chkMetering, 1);
-    EXPECT_EQ(Prefs().TimeZoneCorrection(), 0);
+    EXPECT_EQ(Prefs().TimeZoneCorrection(), prefDefaults.TimeZoneCorrection());
     EXPECT_EQ(Controls().optMonthFormat, 2) << "the third month option, Numeric";
     EXPECT_EQ(Controls().optDayFormat, defaults.optDayFormat);
     EXPECT_EQ(Controls().optYearFormat, defaults.optYearFormat);

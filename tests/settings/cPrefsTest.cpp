@@ -1,7 +1,11 @@
 #include "common/ProgramDir.h"
+#include "support/TestSupport.h"
+#include "metadata/GGInfo.h"
 #include "settings/ControlState.h"
+#include "settings/OptionsFromSettings.h"
 #include "settings/cPrefs.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -48,9 +52,9 @@ std::vector<Default> prefsDefaults()
         PREF(MainWindowLeft, "0"), PREF(MainWindowTop, "0"), PREF(MainWindowWidth, "0"),
         PREF(MainWindowHeight, "0"), PREF(MainWindowMaximized, "False"),
         PREF(ResampleHeight, "0"), PREF(ResampleMethod, "2"), PREF(ResampleWidth, "0"),
-        PREF(resizedOutputDir, "resized"), PREF(serverName, "ftp.example.com"),
+        PREF(resizedOutputDir, "resized"), PREF(serverName, "ftp.example.com"), PREF(ftpPort, "21"),
         PREF(ThumbMethod, "0"), PREF(ThumbnailOutputDir, "thumbdir"), PREF(Time24Hour, "False"),
-        PREF(TimeZoneCorrection, "0"), PREF(TimeZoneDST, "False"),
+        PREF(TimeZoneCorrection, "11"), PREF(TimeZoneDST, "False"),
         PREF(useImageDirectory, "True"), PREF(useJavascript, "True"), PREF(username, "myName"),
         PREF(VLinkColorLabel, "10066329"), PREF(WebPageOutputDir, ""),
         PREF(alwaysOnTop, "False"), PREF(beginnerWarnings, "False"),
@@ -247,4 +251,33 @@ TEST_F(PrefsTest, DerivedAbsoluteFolders)
     EXPECT_EQ(p.ResizedOutputDirAbsolute(), "/srv/www/resized");
     p.setresizedOutputDir("/data/big");
     EXPECT_EQ(p.ResizedOutputDirAbsolute(), "/data/big/");
+}
+
+// Old cameras store local time in their APP12 text; with the settings of a fresh start the
+// shown capture time is that time, as exiftool reads it from the same file
+// ("exiftool -DateTimeOriginal olympus-d320l.jpg": 1998:10:29 22:06:59). The other sample
+// with APP12 data, ExifTool.jpg, has EXIF too, which the record takes first.
+TEST_F(PrefsTest, DefaultTimeZoneShowsAnAPP12CaptureTimeAsStored)
+{
+    cPrefs prefs;
+    prefs.setTime24Hour(true);
+    const ImageInfo info = GGInfo(testsupport::samplesDir() + "olympus-d320l.jpg",
+                                  InfoOptionsFromPrefs(prefs, ControlState()));
+    EXPECT_FALSE(info.hasEXIF);
+    EXPECT_EQ(info.captureDate, "Oct 29 1998");
+    EXPECT_EQ(info.captureTime, "22:06:59");
+
+    // And against exiftool itself where it is installed.
+    const std::string cmd = "exiftool -s3 -d '%b %e %Y|%H:%M:%S' -DateTimeOriginal '" +
+                            testsupport::samplesDir() + "olympus-d320l.jpg' 2>/dev/null";
+    std::string out;
+    if (FILE* f = ::popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (size_t got = std::fread(buf, 1, sizeof buf, f)) out.append(buf, got);
+        ::pclose(f);
+    }
+    if (out.empty()) GTEST_SKIP() << "exiftool is not installed";
+    std::string date = out.substr(0, out.find('|'));
+    if (const size_t twoBlanks = date.find("  "); twoBlanks != std::string::npos) date.erase(twoBlanks, 1);
+    EXPECT_EQ(info.captureDate + "|" + info.captureTime + "\n", date + out.substr(out.find('|')));
 }

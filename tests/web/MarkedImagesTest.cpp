@@ -161,8 +161,65 @@ TEST(MarkedImages, ProcessingMakesThumbnailsOfExactlyTheMarkedOnes)
         thumbs.push_back(e.path().filename().string());
     std::sort(thumbs.begin(), thumbs.end());
     EXPECT_EQ(thumbs, (Strings{"bThumb.jpg", "dThumb.jpg"}));
-    const std::string html = testsupport::readFile(dir.file("thumbs.htm"));
+    const std::string html = testsupport::readFile(dir.file("marked.htm"));
     EXPECT_NE(html.find("SRC=\"thumbdir/dThumb.jpg\""), std::string::npos);
     EXPECT_EQ(html.find("aThumb.jpg"), std::string::npos);
     EXPECT_EQ(m.markedCount(), 2);   // the marks stay
+}
+
+TEST(MarkedImages, MarkedPageName)
+{
+    const struct {
+        const char* page;
+        const char* marked;
+    } cases[] = {{"thumbs.htm", "marked.htm"},     {"index.htm", "indexMarked.htm"},
+                 {"my.page.html", "my.pageMarked.html"}, {"gallery", "galleryMarked"},
+                 {"marked.htm", "marked.htm"},     {"tripMarked.htm", "tripMarked.htm"},
+                 {"", "marked.htm"},               {"a/b.htm", "marked.htm"}};
+    for (const auto& c : cases) EXPECT_EQ(markedPageName(c.page), c.marked) << c.page;
+}
+
+// The folder's full page stays; the marked page has its own name, and a page of that name
+// from another run is replaced only when the user says so.
+TEST(MarkedImages, MarkedPageReplacesNoOtherRunsPage)
+{
+    TempDir dir;
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
+        ASSERT_EQ(JpegBuilder().soi().image(64, 48).save(dir.file(n)), 0);
+    writeFile(dir.file("thumbs.htm"), "the folder's page of 142 pictures");
+    MarkedImages m;
+    m.mark(dir.file("b.jpg"));
+    ScriptedJobHost host;
+    ThumbnailOptions o;
+    o.method = ThumbMethod::Create;
+    cThumbnailPageMaker maker;
+    const PageSettings page = makePageSettings(cPrefs(), ControlState(), {"Default"}, VBDateTime{});
+
+    host.answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(processMarkedImages(host, m, o, maker, page, dir.path()));
+    EXPECT_EQ(testsupport::readFile(dir.file("thumbs.htm")), "the folder's page of 142 pictures");
+    EXPECT_NE(testsupport::readFile(dir.file("marked.htm")).find("bThumb.jpg"), std::string::npos);
+    EXPECT_FALSE(maker.markedImagesPage) << "the next run of the page maker is no marked one";
+
+    // Its own earlier page is replaced without a question.
+    host.boxes.clear();
+    host.answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(processMarkedImages(host, m, o, maker, page, dir.path()));
+    EXPECT_TRUE(std::none_of(host.boxes.begin(), host.boxes.end(), [](const UserMessage& b) {
+        return b.title == "Create Using Marked Images";
+    }));
+
+    // A page the user made under that name is another run's: asked, No leaves it.
+    writeFile(dir.file("marked.htm"), "my own page");
+    host.boxes.clear();
+    host.answers = {MsgAnswer::Yes, MsgAnswer::No};
+    EXPECT_FALSE(processMarkedImages(host, m, o, maker, page, dir.path()));
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[1], (UserMessage{"Create Using Marked Images",
+                                          dir.file("marked.htm") + " already exists and was not made "
+                                                                   "from marked images.  Replace it?"}));
+    EXPECT_EQ(testsupport::readFile(dir.file("marked.htm")), "my own page");
+    host.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    ASSERT_TRUE(processMarkedImages(host, m, o, maker, page, dir.path()));
+    EXPECT_NE(testsupport::readFile(dir.file("marked.htm")).find("bThumb.jpg"), std::string::npos);
 }

@@ -100,6 +100,13 @@ TEST_F(MasterIndex, ListsEachSubFolderWithItsSizeCountAndTheTotal)
     writeFile(dir.file("2026-12 Snow/bTHUMB.jpg"), std::string(1000, 'b'));
     writeFile(dir.file("thumbs only/IMG_0001Thumb.jpg"), std::string(3000, 't'));
     fs::create_directory(dir.file("beach/thumbdir"));   // two levels deep: not listed
+    // Only folders with their page are listed: "thumbs only" has none, and "other" has the
+    // page of another name.
+    writeFile(dir.file("beach/index.htm"), "page");
+    writeFile(dir.file("2026-12 Snow/index.htm"), "page");
+    fs::create_directory(dir.file("other"));
+    writeFile(dir.file("other/thumbs.htm"), "page");
+    writeFile(dir.file("other/c.jpg"), std::string(5000, 'c'));
 
     ASSERT_EQ(duBytes(dir.file("beach"), "IMG_1.JPG IMG_2.jpeg"), 1536);
     ASSERT_EQ(duBytes(dir.file("2026-12 Snow"), "a.jpg b.jpg bTHUMB.jpg"), 2001000);
@@ -112,15 +119,16 @@ TEST_F(MasterIndex, ListsEachSubFolderWithItsSizeCountAndTheTotal)
     EXPECT_EQ(result.total.count, 5);
     EXPECT_EQ(readFile(dir.file("MasterList.htm")),
               expectedPage({{"2026-12%20Snow/index.htm", "2026-12 Snow", "1,954", "3"},
-                            {"beach/index.htm", "beach", "2", "2"},
-                            {"thumbs%20only/index.htm", "thumbs only", "", "0"}},
+                            {"beach/index.htm", "beach", "2", "2"}},
                            {"", "", "1,956", "5"}, "3", "4"));
+    EXPECT_EQ(result.withoutPage, (std::vector<std::string>{"other", "thumbs only"}));
     EXPECT_EQ(host.caption, "Creating Master Index Page");
-    EXPECT_EQ(host.status, "Processing: 3/3\r\nthumbs only");
+    EXPECT_EQ(host.status, "Processing: 4/4\r\nthumbs only");
     EXPECT_FALSE(host.visible);
     ASSERT_FALSE(host.boxes.empty());
     EXPECT_EQ(host.boxes.back().title, "Success!");
-    EXPECT_EQ(host.boxes.back().text, "Master Index File saved in: " + dir.path());
+    EXPECT_EQ(host.boxes.back().text, "Master Index File saved in: " + dir.path() +
+                                          "\r\n\r\nno thumbnail page in: other, thumbs only");
 }
 
 TEST_F(MasterIndex, FolderWithoutSubFoldersGetsAnEmptyTotalAndNamesAreEscaped)
@@ -132,6 +140,7 @@ TEST_F(MasterIndex, FolderWithoutSubFoldersGetsAnEmptyTotalAndNamesAreEscaped)
 
     TempDir dir;
     std::filesystem::create_directory(dir.file("<b>&co"));
+    writeFile(dir.file("<b>&co/thumbs.htm"), "page");
     ASSERT_TRUE(createMasterIndexPage(host, dir.path(), settings()));
     EXPECT_NE(readFile(dir.file("MasterList.htm"))
                   .find("<A HREF=\"%3Cb%3E%26co/thumbs.htm\">&lt;b&gt;&amp;co</A>"),
@@ -148,6 +157,7 @@ TEST_F(MasterIndex, GigabyteTotalsAddUpExactly)
     writeFile(big, "");
     ASSERT_EQ(::truncate(big.c_str(), 5LL << 30), 0);
     writeFile(dir.file("video/small.jpg"), std::string(300, 's'));
+    writeFile(dir.file("video/thumbs.htm"), "page");
     ASSERT_EQ(duBytes(dir.file("video"), "big.jpg small.jpg"), (5LL << 30) + 300);
 
     ScriptedJobHost host;
@@ -222,6 +232,7 @@ TEST(MasterIndexCli, WritesThePageAndKeepsItsExitCodes)
     TempDir home, dir;
     std::filesystem::create_directory(dir.file("one"));
     writeFile(dir.file("one/a.jpg"), std::string(2048, 'a'));
+    writeFile(dir.file("one/thumbs.htm"), "page");
     const auto run = [&](const std::string& args) {
         return testsupport::runCli("--home '" + home.path() + "' master-index " + args);
     };

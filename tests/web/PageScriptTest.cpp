@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,83 +64,53 @@ void replaceOnce(std::string& text, const std::string& from, const std::string& 
     text.replace(at, from.size(), to);
 }
 
-// The head script with the default colours and font, line by line.
-std::string expectedFunctions()
-{
-    const char* lines[] = {
-        "<SCRIPT LANGUAGE=\"Javascript\">",
-        "<!--",
-        "",
-        "bodyTag=\"<BODY BGCOLOR=\\\"000000\\\" TEXT=\\\"DDDDDD\\\" LINK=\\\"FFFFFF\\\" "
-        "VLINK=\\\"999999\\\"><BASEFONT FACE=\\\"Default\\\">\";",
-        "fontTag=\"<FONT SIZE=\\\"1\\\">\";",
-        "",
-        "function createPage(imageLocation, idx, frame)",
-        "{",
-        "parent.frames[frame].document.open();",
-        "parent.frames[frame].document.write(\"<HTML>\\n<HEAD></HEAD>\\n\" + bodyTag + \"\\n<CENTER>\\n\");",
-        "parent.frames[frame].document.write(\"<IMG SRC='\" + imageLocation + \"'>\\n\");",
-        "parent.frames[frame].document.write(\"<BR>\\n\" + fontTag + \"\\n\");",
-        "parent.frames[frame].document.write(blocks[idx] + \"\\n</CENTER>\\n</BODY>\\n</HTML>\");",
-        "parent.frames[frame].document.close();",
-        "}",
-        "",
-        "",
-        "function showCoverPage(title, frame)",
-        "{",
-        "parent.frames[frame].document.open();",
-        "parent.frames[frame].document.write(\"<HTML>\\n<HEAD></HEAD>\\n\" + bodyTag + \"\\n<CENTER><BR><BR>\\n\");",
-        "parent.frames[frame].document.write(\"<H1>\"+ title + \"</H1>\\n\");",
-        "parent.frames[frame].document.write(\"\\n</CENTER>\\n</BODY>\\n</HTML>\");",
-        "parent.frames[frame].document.close();",
-        "}",
-        "",
-        "",
-        "//-->",
-        "</SCRIPT>",
-    };
-    std::string js;
-    for (const char* line : lines) js += std::string(line) + "\r\n";
-    return js;
-}
-
 } // namespace
 
-// The script page is the plain navigation page (its own tests hold it to the templates)
-// with the script in the head, the cover page on loading, script anchors, and the blocks
-// in a script array instead of the cells.
+// The script version's navigation page is the plain one (its own tests hold it to the
+// templates) with each thumbnail linking to the image frame's page and no blocks in the
+// cells; the frameset opens that page's cover in the image frame, and the page carries
+// the places and blocks.
 TEST(PageScript, ThreeImagesGiveTheTemplateBytes)
 {
     for (int pageType : {1, 2}) {
         SCOPED_TRACE(pageType);
         ScriptPage p(pageType, {"IMG_0001.JPG", "b c.jpg", "d.jpg"});
         std::string expected = p.write(false);
-        const std::string plainWrapper = readFile(p.dir.file("thumbs.htm"));
+        std::string wrapper = readFile(p.dir.file("thumbs.htm"));
+        EXPECT_FALSE(std::filesystem::exists(p.dir.file("thumbsMain.htm")));
         const std::string page = p.write(true);
 
-        replaceOnce(expected, "</TITLE>\r\n</HEAD>", "</TITLE>\r\n" + expectedFunctions() + "</HEAD>");
-        replaceOnce(expected, "VLINK=\"999999\">",
-                    "VLINK=\"999999\" onLoad=\"showCoverPage('My &lt;I&gt;Trip&lt;/I&gt;', 'main')\">");
         const struct {
             const char* href;
-            const char* script;
             const char* block;
-        } cells[] = {{"IMG_0001.JPG", "IMG_0001.JPG", "IMG_0001.JPG"},
-                     {"b%20c.jpg", "b%2520c.jpg", "b c.jpg"},
-                     {"d.jpg", "d.jpg", "d.jpg"}};
+        } cells[] = {{"IMG_0001.JPG", "IMG_0001.JPG"}, {"b%20c.jpg", "b c.jpg"}, {"d.jpg", "d.jpg"}};
         for (size_t i = 0; i < 3; ++i) {
             replaceOnce(expected, std::string("<A TARGET=\"main\" HREF=\"") + cells[i].href + "\">",
-                        std::string("<A HREF=\"javascript:createPage('") + cells[i].script + "', '" +
-                            std::to_string(i) + "','main')\">");
+                        "<A TARGET=\"main\" HREF=\"thumbsMain.htm#" + std::to_string(i) + "\">");
             replaceOnce(expected, std::string("  ") + cells[i].block + "<BR></FONT></CENTER>\r\n", "");
         }
-        replaceOnce(expected, "\r\n</BODY>",
-                    "<SCRIPT LANGUAGE=\"Javascript\">\r\n<!--\r\n\r\nblocks=[\r\n"
-                    "\"IMG_0001.JPG<BR><\\/FONT><\\/CENTER>\", \r\n"
-                    "\"b c.jpg<BR><\\/FONT><\\/CENTER>\", \r\n"
-                    "\"d.jpg<BR><\\/FONT><\\/CENTER>\"]\r\n\r\n//-->\r\n</SCRIPT>\r\n\r\n</BODY>");
         EXPECT_EQ(page, expected);
-        EXPECT_EQ(readFile(p.dir.file("thumbs.htm")), plainWrapper);
+        replaceOnce(wrapper, "<FRAME SRC=\"\" NAME=\"main\">", "<FRAME SRC=\"thumbsMain.htm\" NAME=\"main\">");
+        EXPECT_EQ(readFile(p.dir.file("thumbs.htm")), wrapper);
+
+        const std::string main = readFile(p.dir.file("thumbsMain.htm"));
+        EXPECT_EQ(main.rfind("<HTML>\r\n\r\n<HEAD>\r\n", 0), 0u);
+        EXPECT_NE(main.find("   <TITLE>My <I>Trip</I></TITLE>\r\n<SCRIPT LANGUAGE=\"Javascript\">\r\n<!--\r\n\r\n"
+                            "title=\"My <I>Trip<\\/I>\";\r\nfontTag=\"<FONT SIZE=\\\"1\\\">\";\r\n"
+                            "pictures=[\r\n\"IMG_0001.JPG\", \r\n\"b%20c.jpg\", \r\n\"d.jpg\"];\r\n"
+                            "blocks=[\r\n\"IMG_0001.JPG<BR><\\/FONT><\\/CENTER>\", \r\n"
+                            "\"b c.jpg<BR><\\/FONT><\\/CENTER>\", \r\n"
+                            "\"d.jpg<BR><\\/FONT><\\/CENTER>\"];\r\n"),
+                  std::string::npos) << main;
+        EXPECT_NE(main.find("<BODY BGCOLOR=\"000000\" TEXT=\"DDDDDD\" LINK=\"FFFFFF\" VLINK=\"999999\">"
+                            "<BASEFONT FACE=\"Default\">\r\n<CENTER ID=\"picture\"></CENTER>\r\n"
+                            "<!-- Table created by Glimmet"),
+                  std::string::npos) << main;
+        EXPECT_EQ(main.find("parent."), std::string::npos) << "no frame reaches into another";
+
+        // Back to the plain version: the image frame's page goes with it.
+        p.write(false);
+        EXPECT_FALSE(std::filesystem::exists(p.dir.file("thumbsMain.htm")));
     }
 }
 
@@ -149,37 +120,36 @@ TEST(PageScript, BlocksStartAfreshOnEveryPage)
     ScriptPage p(1, {"a.jpg", "b.jpg", "c.jpg"});
     p.write(true);
     p.files.resize(2);
-    const std::string page = p.write(true);
-    EXPECT_NE(page.find("blocks=[\r\n\"a.jpg<BR><\\/FONT><\\/CENTER>\"]\r\n"), std::string::npos) << page;
-    EXPECT_EQ(page.find("b.jpg<BR>"), std::string::npos);
+    p.write(true);
+    const std::string page = readFile(p.dir.file("thumbsMain.htm"));
+    EXPECT_NE(page.find("blocks=[\r\n\"a.jpg<BR><\\/FONT><\\/CENTER>\"];\r\n"), std::string::npos) << page;
+    EXPECT_EQ(page.find("b.jpg"), std::string::npos);
 }
 
 namespace {
 
-// Runs the page's scripts in node with a stand-in image frame: first the body's onLoad,
-// then each thumbnail's link as a browser would (attribute decoded, then the javascript:
-// URL percent-decoded). Each frame document written ends in a NUL.
+// Runs the image frame page's script in node with a stand-in document: the page loaded
+// without "#", then with "#0". Each frame content ends in a NUL, the picture's source in
+// a line "SRC=...".
 std::string runPageScripts(const std::string& page)
 {
     const std::string py =
-        "import sys, html.parser, urllib.parse\n"
+        "import sys, html.parser\n"
         "class P(html.parser.HTMLParser):\n"
-        "    scripts, calls, inside = [], [], False\n"
+        "    scripts, inside = [], False\n"
         "    def handle_starttag(self, tag, attrs):\n"
-        "        a = dict(attrs)\n"
         "        if tag == 'script': self.inside = True; self.scripts.append('')\n"
-        "        if tag == 'body': self.calls.append(a['onload'])\n"
-        "        href = a.get('href', '') if tag == 'a' else ''\n"
-        "        if href.startswith('javascript:'): self.calls.append(urllib.parse.unquote(href[11:]))\n"
         "    def handle_endtag(self, tag):\n"
         "        if tag == 'script': self.inside = False\n"
         "    def handle_data(self, d):\n"
         "        if self.inside: self.scripts[-1] += d\n"
         "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()\n"
-        "js = 'var out = \"\"; var parent = {frames: {main: {document: {open() { out = \"\"; }, "
-        "write(t) { out += t; }, close() {}}}}};\\n'\n"
+        "js = 'var img = {src: \"\"}; var frame = {innerHTML: \"\", getElementsByTagName(t) { return [img]; }};\\n'\n"
+        "js += 'var document = {getElementById(id) { return frame; }}; var location = {hash: \"\"}; var window = {};\\n'\n"
         "js += '\\n'.join(p.scripts)\n"
-        "for c in p.calls: js += '\\n' + c + ';\\nprocess.stdout.write(out + \"\\\\0\");\\n'\n"
+        "js += '\\nwindow.onload(); process.stdout.write(frame.innerHTML + \"\\\\0\");\\n'\n"
+        "js += 'location.hash = \"#0\"; window.onhashchange();\\n'\n"
+        "js += 'process.stdout.write(frame.innerHTML + \"\\\\nSRC=\" + img.src + \"\\\\0\");\\n'\n"
         "open(sys.argv[2], 'w', encoding='utf-8').write(js)\n";
     TempDir tmp;
     writeFile(tmp.file("extract.py"), py);
@@ -210,13 +180,13 @@ TEST(PageScript, OutsideTextStaysInsideItsScriptStrings)
     p.c.txtPageTitle = title;
     p.write(true);
 
-    const std::string out = runPageScripts(p.dir.file("thumbsNavbar.htm"));
+    const std::string out = runPageScripts(p.dir.file("thumbsMain.htm"));
     const size_t cut = out.find('\0');
     ASSERT_NE(cut, std::string::npos) << out;
     const std::string cover = out.substr(0, cut);
     const std::string image = out.substr(cut + 1);
     EXPECT_NE(cover.find("<H1>" + title + "</H1>"), std::string::npos) << cover;
-    EXPECT_NE(image.find("<IMG SRC='" + safeURL(name).replace(2, 1, "%27") + "'>"), std::string::npos) << image;
+    EXPECT_NE(image.find("\nSRC=" + safeURL(name) + std::string(1, '\0')), std::string::npos) << image;
     EXPECT_NE(image.find(htmlEscape(name) + "<BR>"), std::string::npos) << image;
     EXPECT_NE(image.find(htmlEscape(comment)), std::string::npos) << image;
     EXPECT_EQ(image.back(), '\0');

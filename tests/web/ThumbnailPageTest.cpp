@@ -319,6 +319,41 @@ TEST(ThumbnailPage, FailedWriteKeepsTheEarlierPageAndSaysHtmlError)
     EXPECT_EQ(r.host.boxes[0].text.rfind("An error has occurred creating web page\r\n", 0), 0u);
 }
 
+// Switching the page style removes what the other style of the same name wrote before, and
+// nothing else.
+TEST(ThumbnailPage, StyleSwitchRemovesTheOtherStylesFiles)
+{
+    TempDir dir;
+    const std::vector<Image> images = {{"a.jpg", 80, 60, "a.jpg"}};
+    const auto files = makeFolder(dir, images);
+    const auto pages = [&] {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : testsupport::folderContents(dir.path()))
+            if (name.find(".htm") != std::string::npos) names.push_back(name);
+        return names;
+    };
+    const auto run = [&](int pageType, bool script) {
+        cPrefs prefs;
+        prefs.setPageType(pageType);
+        prefs.setuseJavascript(script);
+        PageRun r;
+        writePage(r, files, images, prefs, ControlState{});
+        EXPECT_TRUE(r.ok);
+    };
+    writeFile(dir.file("notes.htm"), "the user's own page");
+    writeFile(dir.file("otherNavbar.htm"), kCreated);   // another page name's: stays
+    run(1, false);
+    EXPECT_EQ(pages(), (std::vector<std::string>{"notes.htm", "otherNavbar.htm", "thumbs.htm",
+                                                 "thumbsNavbar.htm"}));
+    run(0, false);
+    EXPECT_EQ(pages(), (std::vector<std::string>{"notes.htm", "otherNavbar.htm", "thumbs.htm"}));
+    EXPECT_EQ(readFile(dir.file("thumbs.htm")).find("FRAMESET"), std::string::npos);
+
+    writeFile(dir.file("thumbsNavbar.htm"), "a page of the user's with that name");
+    run(0, false);
+    EXPECT_EQ(readFile(dir.file("thumbsNavbar.htm")), "a page of the user's with that name");
+}
+
 TEST(ThumbnailPage, PagesInAnotherFolderLinkBackRelatively)
 {
     TempDir dir;

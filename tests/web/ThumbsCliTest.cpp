@@ -72,7 +72,7 @@ TEST(ThumbsCli, FrameStylesWithAndWithoutScript)
         EXPECT_EQ(run.out, dir.file("thumbs.htm") + "\n");
         EXPECT_NE(testsupport::readFile(dir.file("thumbs.htm")).find(c.split), std::string::npos) << c.options;
         const std::string nav = testsupport::readFile(dir.file("thumbsNavbar.htm"));
-        EXPECT_EQ(nav.find("javascript:createPage('a.jpg', '0','main')") != std::string::npos, c.script)
+        EXPECT_EQ(nav.find("HREF=\"thumbsMain.htm#0\"") != std::string::npos, c.script)
             << c.options;
     }
     for (const char* bad : {"thumbs --style diagonal x.jpg", "thumbs --script x.jpg"})

@@ -220,6 +220,7 @@ void frmEditor::openFile()
     jpg.clearUp();
     clearSelection();
     jpg.setFileName(str(QFileInfo(file).absoluteFilePath()));
+    jpg.setAutoOrientation(Prefs().AutoOrientation());
     editorDisplaySetup();
     if (!jpg.Load(cJPG::kReadWhole)) {
         host().showMessage({"", "Failed to load the file"}, MsgIcon::Information);

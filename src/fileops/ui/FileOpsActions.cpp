@@ -46,6 +46,7 @@ TransformOptions transformOptions()
     o.waitMs = waitTimeFromEnvironment();
     o.keepFileDate = Controls().mnuKeepFileDate;
     o.resetOrientation = Controls().mnuResetOrientation;
+    o.uprightView = Prefs().AutoOrientation();
     o.programDir = ProgramDir();
     o.tempDir = TempDir();
     return o;

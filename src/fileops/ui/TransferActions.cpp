@@ -94,9 +94,9 @@ void startTransfer(frmMain& w)
         return;
     }
     const ControlState& c = Controls();
-    const int type = c.cmbTypesToTransfer >= 0 && c.cmbTypesToTransfer < 13 ? c.cmbTypesToTransfer : 0;
     TransferOptions o;
-    o.extensions = transferExtensions(kTransferTypes[type]);
+    o.extensions = transferExtensions(transferTypeEntry(c.cmbTypesToTransfer));
+    o.skipAlreadyTransferred = c.chkSkipTransferred == 1;
     o.move = c.optTransferMode == 1;
     o.overwriteWithoutPrompting = c.chkTransferOption[0] == 1;
     o.mergeTextFiles = Prefs().mergeTextFiles();

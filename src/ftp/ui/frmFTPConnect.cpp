@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,6 +36,12 @@ frmFTPConnect::frmFTPConnect(cPrefs& prefs, QWidget* parent) : QDialog(parent), 
     layout->addWidget(lblWarning_);
     auto* form = new QFormLayout;
     txtServer_ = field(form, "txtServer", "&Server:", "Remote FTP server");
+    txtPort_ = new QSpinBox;
+    txtPort_->setObjectName("txtPort");
+    txtPort_->setRange(1, 65535);
+    txtPort_->setToolTip("Port of the FTP server: 21 unless the server's owner says otherwise "
+                         "(a port typed after the server name, as host:2121, wins)");
+    form->addRow("P&ort:", txtPort_);
     txtUserName_ = field(form, "txtUserName", "&User Name:", "Username");
     txtPassword_ = field(form, "txtPassword", "&Password:", "FTP login password");
     txtPassword_->setEchoMode(QLineEdit::Password);
@@ -78,6 +85,7 @@ void frmFTPConnect::reset()
                          "files without prompting for confirmation, and will continue with the "
                          "transfer if any errors occur.");
     txtServer_->setText(QString::fromStdString(prefs_.serverName()));
+    txtPort_->setValue(prefs_.ftpPort());
     txtUserName_->setText(QString::fromStdString(prefs_.username()));
     std::string password = prefs_.password();
     if (password.empty())
@@ -90,6 +98,7 @@ void frmFTPConnect::reset()
 void frmFTPConnect::upload()
 {
     prefs_.setserverName(txtServer_->text().toStdString());
+    prefs_.setftpPort(txtPort_->value());
     prefs_.setusername(txtUserName_->text().toStdString());
     prefs_.setpassword(txtPassword_->text().toStdString());
     prefs_.setftpDir(txtFTPDir_->text().toStdString());

@@ -5,6 +5,7 @@ class cPrefs;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 
 // "FTP Transfer Settings": checks and changes the connection settings before an upload.
 // "Upload" stores them into the settings (the password into the keyring store, never the
@@ -24,5 +25,6 @@ private:
     bool cancelPressed_ = true;
     QLabel* lblWarning_;
     QLineEdit *txtServer_, *txtUserName_, *txtPassword_, *txtFTPDir_;
+    QSpinBox* txtPort_;
     QCheckBox *chkLogFTP_, *chkRequireTLS_;
 };

@@ -290,6 +290,7 @@ void frmOptions::buildImage(QWidget* tab)
     explain->setWordWrap(true);
     ll->addWidget(explain);
     v->addWidget(load);
+    v->addWidget(check(tab, "chkAutoOrientation", "Show pictures upright (EXIF orientation)"));
 
     auto* resample = frame(tab, "fraResampleMethod", "Resample method");
     auto* rl = new QVBoxLayout(resample);
@@ -491,6 +492,7 @@ void frmOptions::fill(const OptionsDialogState& d)
     text("txtHotPixelToFindCount", d.txtHotPixelToFindCount);
     choose("optLoadStyle", d.optLoadStyle);
     choose("optResampleMethod", d.optResampleMethod);
+    checked("chkAutoOrientation", d.chkAutoOrientation);
     list("cmbFontSize", d.cmbFontSize);
     list("cmbFontFace", d.cmbFontFace);
     const std::string* colors[5] = {&d.lblBGColor, &d.lblLinkColor, &d.lblVlinkColor,
@@ -553,6 +555,7 @@ OptionsDialogState frmOptions::gather() const
     d.txtHotPixelToFindCount = text("txtHotPixelToFindCount");
     d.optLoadStyle = chosen("optLoadStyle");
     d.optResampleMethod = chosen("optResampleMethod");
+    d.chkAutoOrientation = checked("chkAutoOrientation");
     d.cmbFontSize = list("cmbFontSize");
     d.cmbFontFace = list("cmbFontFace");
     d.lblBGColor = color(0);

@@ -121,7 +121,7 @@ private slots:
         }
         QCOMPARE(QDir(dir.filePath("thumbdir")).entryList(QDir::Files),
                  (QStringList{"img1Thumb.jpg", "img3Thumb.jpg", "img5Thumb.jpg"}));
-        QFile page(dir.filePath("thumbs.htm"));
+        QFile page(dir.filePath("marked.htm"));   // the folder's own page keeps its name
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(page.readAll());
         QCOMPARE(html.count("SRC=\"thumbdir/"), 3);
