@@ -310,7 +310,7 @@ private slots:
         }
         QCOMPARE(QDir(dir.filePath("resized")).entryList(QDir::Files),
                  (QStringList{"aResized.jpg", "bResized.jpg"}));
-        QFile page(dir.filePath("thumbs.htm"));
+        QFile page(dir.filePath("marked.htm"));
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(page.readAll());
         QCOMPARE(html.count("Full Size Image</A>"), 2);
