@@ -71,6 +71,9 @@ public:
     void setStartupLabels();
     void selectTab(int index);
     void refreshTransferSubDirCaption();
+    // What the window shows of the settings outside its tabs ("Keep Glimmet on top", the
+    // transfer tab's dated sub-folder): after "OK" in Options, a restore and at start-up.
+    void applyWindowSettings();
 
     // The picture alone on the whole screen (F11; Esc leaves); browsing keys keep working.
     void setPictureFullScreen(bool on);

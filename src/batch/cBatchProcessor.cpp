@@ -94,6 +94,16 @@ std::string summaryText(const BatchResult& r, size_t total, const std::string& d
                     dir + ".";
     if (!r.failed.empty()) s += "\r\n" + plural(r.failed.size(), "file", "files") + " failed.";
     if (!r.kept.empty()) s += "\r\n" + plural(r.kept.size(), "existing file was", "existing files were") + " kept.";
+    if (!r.ignoredLines.empty()) {
+        // A few lines are enough to see a misspelling; a file that is no script at all
+        // would otherwise fill the screen.
+        constexpr size_t kListed = 10;
+        s += "\r\n\r\n" + plural(r.ignoredLines.size(), "script line was", "script lines were") +
+             " ignored (unknown keyword):";
+        for (size_t i = 0; i < r.ignoredLines.size() && i < kListed; ++i) s += "\r\n" + r.ignoredLines[i];
+        if (r.ignoredLines.size() > kListed)
+            s += "\r\n... and " + std::to_string(r.ignoredLines.size() - kListed) + " more";
+    }
     return s;
 }
 
@@ -156,6 +166,8 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
         return r;
     }
     r.ran = true;
+    for (const BatchScriptLine& l : script.unknownLines)
+        r.ignoredLines.push_back("line " + std::to_string(l.number) + ": " + l.text);
     const int quality = script.quality.value_or(options.quality);
     const bool single = script.commands.size() == 1 && script.commands[0].line == 0;
 

@@ -465,6 +465,14 @@ std::vector<Key> buildKeys() {
                         &cPrefs::setPropertiesWindowWidth, false));
     k.push_back(prefInt("Misc", "PropertiesWindowHeight", Misc, &cPrefs::PropertiesWindowHeight,
                         &cPrefs::setPropertiesWindowHeight, false));
+    k.push_back(prefInt("Misc", "MainWindowLeft", Misc, &cPrefs::MainWindowLeft, &cPrefs::setMainWindowLeft, false));
+    k.push_back(prefInt("Misc", "MainWindowTop", Misc, &cPrefs::MainWindowTop, &cPrefs::setMainWindowTop, false));
+    k.push_back(prefInt("Misc", "MainWindowWidth", Misc, &cPrefs::MainWindowWidth, &cPrefs::setMainWindowWidth,
+                        false, 0, kIntMax));
+    k.push_back(prefInt("Misc", "MainWindowHeight", Misc, &cPrefs::MainWindowHeight, &cPrefs::setMainWindowHeight,
+                        false, 0, kIntMax));
+    k.push_back(prefBool("Misc", "MainWindowMaximized", Misc, &cPrefs::MainWindowMaximized,
+                         &cPrefs::setMainWindowMaximized));
 
     // "Directories": through the setters, so an absolute folder earns its warning here too.
     k.push_back(prefText("Directories", "WebPageOutputDir", Directories, &cPrefs::WebPageOutputDir,
