@@ -4,6 +4,7 @@
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "common/OrderedParallel.h"
+#include "common/SameFile.h"
 #include "common/cTraceLog.h"
 #include "image/Orientation.h"
 #include "image/cJPG.h"
@@ -116,8 +117,8 @@ UserMessage batchOutputNames(const std::vector<std::string>& files, const BatchO
     if (const std::string why = checkFileMask(options.outputMask); !why.empty())
         return {"Error", "The output file mask \"" + options.outputMask + "\" cannot be used: " + why};
     const std::string dir = addBackslash(removeTrailingBackslash(options.outputDirectory));
-    std::map<std::string, size_t> inputs, outputs;
-    for (size_t i = 0; i < files.size(); ++i) inputs.emplace(normal(files[i]), i);
+    std::map<std::string, size_t> outputs;
+    const RunInputs inputs(files);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string name =
             expandFileMask(files[i], options.outputMask, static_cast<int>(i + 1), options.maskOptions, &errors[i]);
@@ -127,9 +128,8 @@ UserMessage batchOutputNames(const std::vector<std::string>& files, const BatchO
         if (auto [at, fresh] = outputs.emplace(key, i); !fresh)
             return {"Error", files[at->second] + " and " + files[i] + " would both be saved as " + names[i] +
                                  ".  Choose an output file mask that gives every file its own name (%O or %C)."};
-        if (auto in = inputs.find(key); in != inputs.end() && in->second != i)
-            return {"Error", files[i] + " would be saved as " + names[i] +
-                                 ", which is another file of this batch.  Choose another output folder or mask."};
+        // Its own photo included: the photos are never written.
+        if (UserMessage refused = inputs.refusal(names[i]); !refused.empty()) return refused;
     }
     return {};
 }
