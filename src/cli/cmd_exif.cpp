@@ -108,13 +108,17 @@ CliRegistrar regExif{{"exif", "exif FILE...            print the EXIF text dump 
                       "several files each starts with \"==> FILE <==\"; a file without EXIF data\n"
                       "prints \"Not EXIF\". A file that cannot be read as a JPEG prints its error\n"
                       "on stderr and nothing else.\n"
-                      "  --recursive   a folder argument includes its sub-folders\n"}};
+                      "  --recursive   a folder argument includes its sub-folders\n"
+                      "example:\n"
+                      "  glimmet-cli exif ~/Pictures/holiday/dscn0012.jpg | less\n"}};
 CliRegistrar regTags{{"tags",
                       "tags FILE...            one tab-separated line per EXIF directory entry",
                       runTags,
                       "Fields: file, IFD name, entry number, tag, type, count, data position\n"
                       "(0-based), first value. Tab, CR, LF, backslash and bytes outside printable\n"
                       "ASCII are written \\t \\r \\n \\\\ \\xHH.\n"
-                      "  --recursive   a folder argument includes its sub-folders\n"}};
+                      "  --recursive   a folder argument includes its sub-folders\n"
+                      "example:\n"
+                      "  glimmet-cli tags ~/Pictures/*.jpg | awk -F'\\t' '$4 == 33434 {print $1, $8}'\n"}};
 
 } // namespace

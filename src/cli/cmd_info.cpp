@@ -251,6 +251,9 @@ CliRegistrar reg{{"info", "info FILE...            print the information record 
                   "  --fields A,B,...  only these fields (record order), without the window texts;\n"
                   "                    e.g. make,model,captureDate,captureTime,shutter,aperture,\n"
                   "                    focalLength,iso,flash,imageWidth,imageHeight\n"
-                  "  --recursive       a folder argument includes its sub-folders\n"}};
+                  "  --recursive       a folder argument includes its sub-folders\n"
+                  "example:\n"
+                  "  glimmet-cli info --fields make,model,captureDate,shutter,aperture \\\n"
+                  "      ~/Pictures/holiday\n"}};
 
 } // namespace
