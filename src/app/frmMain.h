@@ -14,6 +14,7 @@ class QPushButton;
 class ElidedLabel;
 class QTabWidget;
 class QMimeData;
+class QFileSystemWatcher;
 class PictureBox;
 class cImageDisplay;
 class DropFrame;
@@ -94,6 +95,7 @@ private:
     void bindHandlers();
     void bindButton(const char* name, std::function<void()> handler);
     void navigate(FolderBrowser::Move move, int step, const char* errorTitle);
+    void watchBrowsedFolder();
     void setCurrentName(const QString& text);
     void ViewImage();
     void OpenInFileManager();
@@ -101,6 +103,7 @@ private:
     void ShowAbout();
 
     FolderBrowser browser_;
+    QFileSystemWatcher* folderWatcher_ = nullptr;   // the browsed folder; a child object
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<cImageDisplay> display_;
     MainEditMenu* editMenu_ = nullptr;   // a child object
