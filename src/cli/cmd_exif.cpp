@@ -2,6 +2,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "metadata/EXIFReader.h"
+#include "metadata/GGInfo.h"
 
 #include <charconv>
 #include <cstdio>
@@ -40,6 +41,14 @@ void appendNumber(std::string& out, long long v)
     out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
+// A file whose segments cannot be walked is no JPEG to list: its error and nothing else.
+bool unreadable(const std::string& path)
+{
+    const std::optional<UserMessage> why = UnreadableJpegMessage(path);
+    if (why) std::fprintf(stderr, "%s: %s: %s\n", path.c_str(), why->title.c_str(), why->text.c_str());
+    return why.has_value();
+}
+
 // Prints the reader's messages for a file on stderr; true when the file failed.
 bool reportMessages(const std::string& path, const EXIFData& d)
 {
@@ -55,6 +64,10 @@ int runExif(const std::vector<std::string>& args)
     if (!a.files(files, a.flag("--recursive"))) return a.usageError();
     bool anyFailed = a.listingFailed();
     for (const std::string& path : files) {
+        if (unreadable(path)) {
+            anyFailed = true;
+            continue;
+        }
         const EXIFData d = GetEXIFData(path);
         if (files.size() > 1) std::printf("==> %s <==\n", path.c_str());
         if (reportMessages(path, d)) anyFailed = true;
@@ -80,6 +93,10 @@ int runTags(const std::vector<std::string>& args)
     // and every line is written into one buffer.
     std::string out, file, ifd, value;
     for (const std::string& path : files) {
+        if (unreadable(path)) {
+            anyFailed = true;
+            continue;
+        }
         const EXIFData d = GetEXIFData(path, EXIFDetail::Values);
         if (reportMessages(path, d)) anyFailed = true;
         if (!d.isEXIF()) continue;
@@ -115,14 +132,19 @@ int runTags(const std::vector<std::string>& args)
 CliRegistrar regExif{{"exif", "exif FILE...            print the EXIF text dump of each file", runExif,
                       "The dump as the full information window shows it (CR LF line ends). With\n"
                       "several files each starts with \"==> FILE <==\"; a file without EXIF data\n"
-                      "prints \"Not EXIF\".\n"
-                      "  --recursive   a folder argument includes its sub-folders\n"}};
+                      "prints \"Not EXIF\". A file that cannot be read as a JPEG prints its error\n"
+                      "on stderr and nothing else.\n"
+                      "  --recursive   a folder argument includes its sub-folders\n"
+                      "example:\n"
+                      "  glimmet-cli exif ~/Pictures/holiday/dscn0012.jpg | less\n"}};
 CliRegistrar regTags{{"tags",
                       "tags FILE...            one tab-separated line per EXIF directory entry",
                       runTags,
                       "Fields: file, IFD name, entry number, tag, type, count, data position\n"
                       "(0-based), first value. Tab, CR, LF, backslash and bytes outside printable\n"
                       "ASCII are written \\t \\r \\n \\\\ \\xHH.\n"
-                      "  --recursive   a folder argument includes its sub-folders\n"}};
+                      "  --recursive   a folder argument includes its sub-folders\n"
+                      "example:\n"
+                      "  glimmet-cli tags ~/Pictures/*.jpg | awk -F'\\t' '$4 == 33434 {print $1, $8}'\n"}};
 
 } // namespace

@@ -183,10 +183,11 @@ std::vector<ProfileFile::Entry> ProfileFile::entries() const {
     return out;
 }
 
-int ProfileFile::save() const {
+int ProfileFile::save(WriteFaults* faults) const {
     const std::string bytes = text();
     return AtomicWriteFile(path_,
-                           std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+                           std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                           false, faults);
 }
 
 std::string VBGetString(const ProfileFile& profile, const std::string& section,

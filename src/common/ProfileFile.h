@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+class WriteFaults;
+
 // Profile (.ini) files as the program has always read and written them: "[Section]" lines,
 // "Key=Value" lines, ";" comments. Section and key names match without regard to case;
 // the first section of a name is the one used, and in it the first key of a name. A value
@@ -35,7 +37,7 @@ public:
 
     // Writes the profile back through a temporary file renamed over the original.
     // Returns 0 or the errno of the failure (the original is then unchanged).
-    int save() const;
+    int save(WriteFaults* faults = nullptr) const;
 
     std::string text() const;
 

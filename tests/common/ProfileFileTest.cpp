@@ -137,9 +137,9 @@ TEST(ProfileFile, FailedWriteLeavesTheFile)
     testsupport::TempDir dir;
     const std::string path = dir.file("a.ini");
     writeFile(path, kSample);
-    AtomicFileFailAfterBytesForTesting(20);   // the disk fills up half-way
-    int error = VBWriteString("Web Page", "Filename", "other.htm", path);
-    AtomicFileFailAfterBytesForTesting(SIZE_MAX);
-    EXPECT_EQ(error, ENOSPC);
+    DiskFullAfter diskFull(20);   // the disk fills up half-way
+    ProfileFile profile(path);
+    profile.set("Web Page", "Filename", "other.htm");
+    EXPECT_EQ(profile.save(&diskFull), ENOSPC);
     EXPECT_EQ(readFile(path), kSample);
 }
