@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,11 @@ private:
 
     std::string path_;
     std::vector<Line> lines_;
+    // Where each section is ([first, end) by its lower-case name), made on the first lookup
+    // and dropped when lines come or go: reading or saving every setting is then one pass
+    // over the file instead of one per key.
+    mutable std::unordered_map<std::string, std::pair<size_t, size_t>> sections_;
+    mutable bool sectionsIndexed_ = false;
     std::string eol_ = "\r\n";
     bool finalEol_ = true;
     int loadError_ = 0;

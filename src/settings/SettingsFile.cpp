@@ -602,14 +602,18 @@ float parseDecimal(const std::string& text) {
     }
 }
 
-int saveSettings(const std::string& browsedFolder) {
+void writeSettingsTo(ProfileFile& profile, const std::string& browsedFolder) {
     const bool dialogWasLoaded = Controls().optionsDialog.loaded;
-    ProfileFile profile(settingsFilePath());
     profile.set(kAppTitle, "Version", kSettingsVersion);
     for (const Key& key : keys())
         profile.set(key.section, key.key, key.save ? key.save() : browsedFolder);
     savePassword(profile);
     if (!dialogWasLoaded) Controls().unloadOptions();
+}
+
+int saveSettings(const std::string& browsedFolder) {
+    ProfileFile profile(settingsFilePath());
+    writeSettingsTo(profile, browsedFolder);
     return profile.save();
 }
 
@@ -622,10 +626,14 @@ RestoreResult restoreSettings() {
         return result;
     }
     ProfileFile profile(path);
-    result.fileFound = true;
     log("About to restore options, reading from " + path);
     log("iniFile: " + path + ",  Length=" + std::to_string(profile.loadedBytes()) + " bytes");
+    return restoreSettingsFrom(profile);
+}
 
+RestoreResult restoreSettingsFrom(const ProfileFile& profile) {
+    RestoreResult result;
+    result.fileFound = true;
     const std::string versionText = VBGetString(profile, kAppTitle, "Version");
     log("String returned from VBGetString: " + versionText);
     log("About to compute ans = cSng(string)...");
