@@ -6,6 +6,7 @@
 #include "app/frmSplash.h"
 #include "app/MainControls.h"
 #include "app/SingleInstance.h"
+#include "app/WindowPlacement.h"
 #include "fileops/ui/TransferActions.h"
 #include "common/FileFunctions.h"
 #include "common/FileLists.h"
@@ -124,7 +125,10 @@ int runGlimmet(QApplication& app, const QStringList& args)
     const QString name = SingleInstance::serverName();
 
     // 1. Another instance serves this user: hand the file over (if any) and end quietly.
-    const QString handOver = opt.commandLine.isEmpty() ? QString() : longPath(opt.commandLine);
+    // A name that does not exist is handed over too: the running window says it is missing.
+    QString handOver = opt.commandLine.isEmpty() ? QString() : longPath(opt.commandLine);
+    if (handOver.isEmpty() && !opt.commandLine.isEmpty() && !opt.commandLine.contains(QChar(0)))
+        handOver = QFileInfo(opt.commandLine).absoluteFilePath();
     if (opt.screenshot.isEmpty() && SingleInstance::passToPrevInstance(name, handOver)) return 0;
     SingleInstance instance;
     if (opt.screenshot.isEmpty()) instance.listen(name);
@@ -172,6 +176,7 @@ int runGlimmet(QApplication& app, const QStringList& args)
         }
         Controls().unloadOptions();
         refreshControlsFromState(&w);
+        const bool wasMaximized = restoreMainWindowPlacement(&w, Prefs());
         // 10.
         status("");
         if (splash) splash->close();
@@ -183,6 +188,8 @@ int runGlimmet(QApplication& app, const QStringList& args)
         if (opt.maximized) {
             // Without a window manager (a screenshot under Xvfb) nobody else sizes the window.
             w.setGeometry(w.screen()->availableGeometry());
+            w.showMaximized();
+        } else if (wasMaximized) {
             w.showMaximized();
         } else {
             w.show();

@@ -14,6 +14,8 @@
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainTabControls.h"
+#include "app/WindowPlacement.h"
 #include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
 #include "fileops/ui/CommentActions.h"
@@ -25,6 +27,7 @@
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
 #include "common/SystemReason.h"
+#include "settings/cPrefs.h"
 
 #include <cstring>
 
@@ -80,6 +83,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     bindHandlers();
     installDisplay();
     installViewCommands();
+    installRecentFolders();
     editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();
     // The tabs keep the width they were built with whatever a file puts into their labels;
@@ -216,6 +220,7 @@ void frmMain::bindHandlers()
     a.bind("mnuHelpContents", this, &frmMain::ShowHelp);
     a.bind("mnuAbout", this, &frmMain::ShowAbout);
     a.bind("mnuSaveOptions", this, [this] {
+        storeMainWindowPlacement(this, Prefs());
         const QString file = QString::fromStdString(settingsFilePath());
         if (const int err = saveSettings(browser_.folder()))
             showMessage(kAppTitle, QStringLiteral("Could not save the settings to %1:\n%2")
@@ -247,6 +252,7 @@ void frmMain::bindHandlers()
     bindCommentActions(this);
     bindReportActions(this);
     bindControlState(this);
+    bindTabControls(this);
     bindOptionsWindow(this);
     bindFtpUpload(this);
     bindToolsMenu(this);

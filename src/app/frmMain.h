@@ -14,6 +14,8 @@ class QPushButton;
 class ElidedLabel;
 class QTabWidget;
 class QMimeData;
+class QFileSystemWatcher;
+class QUrl;
 class PictureBox;
 class cImageDisplay;
 class DropFrame;
@@ -55,6 +57,14 @@ public:
     void clearEverything();
     // Files dropped on the picture or the information frame.
     void handleDroppedFiles(const QStringList& files, bool thenProperties);
+    // Browses a folder from its first picture (handed over, dropped, or chosen from
+    // File > Recent Folders); a folder that is gone is taken off the recent list.
+    void openFolder(const QString& folder);
+    // Opens the shown picture's position on a web map (greyed without a position).
+    void ShowOnMap();
+    // Where web addresses are opened; tests replace it.
+    using UrlOpener = std::function<void(const QUrl&)>;
+    void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
 
     // Where messages go and where "Open..." gets its answer; tests replace both.
     using MessageSink = std::function<void(const QString& title, const QString& text,
@@ -71,6 +81,9 @@ public:
     void setStartupLabels();
     void selectTab(int index);
     void refreshTransferSubDirCaption();
+    // What the window shows of the settings outside its tabs ("Keep Glimmet on top", the
+    // transfer tab's dated sub-folder): after "OK" in Options, a restore and at start-up.
+    void applyWindowSettings();
 
     // The picture alone on the whole screen (F11; Esc leaves); browsing keys keep working.
     void setPictureFullScreen(bool on);
@@ -86,11 +99,15 @@ protected:
 private:
     void installDisplay();   // frmMainDisplay.cpp
     void installViewCommands();   // frmMainView.cpp
+    void installRecentFolders();   // MainRecentFolders.cpp
+    void rebuildRecentFolders();
+    void shownPictureChanged();
     void buildLeftSide(QWidget* host);
     void buildTabs(QTabWidget* tabs);
     void bindHandlers();
     void bindButton(const char* name, std::function<void()> handler);
     void navigate(FolderBrowser::Move move, int step, const char* errorTitle);
+    void watchBrowsedFolder();
     void setCurrentName(const QString& text);
     void ViewImage();
     void OpenInFileManager();
@@ -98,11 +115,13 @@ private:
     void ShowAbout();
 
     FolderBrowser browser_;
+    QFileSystemWatcher* folderWatcher_ = nullptr;   // the browsed folder; a child object
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<cImageDisplay> display_;
     MainEditMenu* editMenu_ = nullptr;   // a child object
     MessageSink message_;
     OpenChooser chooseFiles_;
+    UrlOpener openUrl_;
     PictureBox* picDisplay_ = nullptr;
     DropFrame* lblCommentFrame_ = nullptr;
     ElidedLabel* lblCurrentName_ = nullptr;

@@ -3,6 +3,7 @@
 #include "cli/CliContext.h"
 
 #include "metadata/GGInfo.h"
+#include "metadata/GpsPosition.h"
 #include "metadata/InfoPanelText.h"
 #include "common/OrderedParallel.h"
 #include "settings/OptionsFromSettings.h"
@@ -72,6 +73,8 @@ struct Field {
 
 #define GLIMMET_TEXT(f) {#f, [](std::string& o, const ImageInfo& i) { appendEscaped(o, i.f); }}
 #define GLIMMET_NUMBER(f) {#f, [](std::string& o, const ImageInfo& i) { appendNumber(o, i.f); }}
+#define GLIMMET_DECIMAL(f) \
+    {#f, [](std::string& o, const ImageInfo& i) { if (i.f) o += FixedDecimals(*i.f, 6); }}
 #define GLIMMET_CUSTOM(k) \
     {"customValues(" #k ")", [](std::string& o, const ImageInfo& i) { appendEscaped(o, i.customValues[k]); }}
 
@@ -133,11 +136,15 @@ const Field kFields[] = {
     GLIMMET_TEXT(brightness),
     GLIMMET_TEXT(saturation),
     GLIMMET_TEXT(focusMode),
+    GLIMMET_DECIMAL(gpsLatitude),
+    GLIMMET_DECIMAL(gpsLongitude),
+    GLIMMET_DECIMAL(gpsAltitude),
 };
 
 #undef GLIMMET_TEXT
 #undef GLIMMET_NUMBER
 #undef GLIMMET_CUSTOM
+#undef GLIMMET_DECIMAL
 
 constexpr size_t kFieldCount = std::size(kFields);
 
@@ -202,7 +209,7 @@ int runInfo(const std::vector<std::string>& args)
         const std::string& path = files[n];
         const ImageInfo info = GGInfo(path, options, *cameras, &r.messages, detail);
         for (const UserMessage& m : r.messages)
-            if (m.title.rfind("GGInfo Error # ", 0) == 0) r.unreadable = true;
+            if (IsUnreadableFileMessage(m)) r.unreadable = true;
         if (r.unreadable) return r;   // its error is all there is to say about it
         std::string& out = r.text;
         out.reserve(fieldList ? 512 : 4096 + info.exifText.size());
@@ -251,6 +258,9 @@ CliRegistrar reg{{"info", "info FILE...            print the information record 
                   "  --fields A,B,...  only these fields (record order), without the window texts;\n"
                   "                    e.g. make,model,captureDate,captureTime,shutter,aperture,\n"
                   "                    focalLength,iso,flash,imageWidth,imageHeight\n"
-                  "  --recursive       a folder argument includes its sub-folders\n"}};
+                  "  --recursive       a folder argument includes its sub-folders\n"
+                  "example:\n"
+                  "  glimmet-cli info --fields make,model,captureDate,shutter,aperture \\\n"
+                  "      ~/Pictures/holiday\n"}};
 
 } // namespace

@@ -73,6 +73,13 @@ int runRename(const std::vector<std::string>& args)
     options.journalPath = defaultRenameJournalPath();
     if (const std::string why = checkFileMask(*mask); !why.empty()) return cli().usageError(why);
     JobHost& host = cli().host();
+    // Each line as its file is done (the journal is written as it goes too), nothing kept;
+    // a file that keeps its name is named with the reason by the job's host.
+    options.onOutcome = [](const RenameOutcome& o) {
+        using R = RenameOutcome::Result;
+        if (o.result == R::Renamed || o.result == R::Planned)
+            std::printf("%s -> %s\n", o.oldPath.c_str(), o.newPath.c_str());
+    };
 
     RenameSummary total;
     bool listingFailed = false;
@@ -80,9 +87,8 @@ int runRename(const std::vector<std::string>& args)
     std::vector<std::string> names;
     auto flush = [&] {
         if (names.empty()) return;
-        std::vector<std::string> list{addBackslash(folder)};
-        list.insert(list.end(), names.begin(), names.end());
-        add(total, RenameFiles(host, list, options));
+        names.insert(names.begin(), addBackslash(folder));
+        add(total, RenameFiles(host, names, options));
         names.clear();
     };
     for (const std::string& path : paths) {
@@ -113,17 +119,11 @@ int runRename(const std::vector<std::string>& args)
             continue;
         }
         folder = path;
-        names = inside;
+        names = std::move(inside);
         flush();
     }
     if (!total.stopped) flush();
 
-    // The job named each file it could not rename, with the reason, as it went.
-    for (const RenameOutcome& o : total.outcomes) {
-        using R = RenameOutcome::Result;
-        if (o.result == R::Renamed || o.result == R::Planned)
-            std::printf("%s -> %s\n", o.oldPath.c_str(), o.newPath.c_str());
-    }
     std::fflush(stdout);
     if (total.stopped) return 2;
     if (!dryRun && total.started) {
@@ -150,6 +150,9 @@ CliRegistrar reg{
      "  --dry-run     print what would be renamed, change nothing\n"
      "  --recursive   a folder means the JPEGs of its sub-folders, one level down, each\n"
      "                with its own counter (a change of letter case alone is left out)\n"
-     "  --undo        put the names of the last rename back (no mask, no files)\n"}};
+     "  --undo        put the names of the last rename back (no mask, no files)\n"
+     "example:\n"
+     "  glimmet-cli --set optYearFormat=0 --set optMonthFormat=2 --set optTimeFormat=0 \\\n"
+     "      rename --mask '%Y-%M-%D_%H%N%S' --dry-run ~/Pictures/holiday\n"}};
 
 } // namespace

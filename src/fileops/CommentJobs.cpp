@@ -2,8 +2,10 @@
 
 #include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
+#include "common/FileLock.h"
 #include "common/JobHost.h"
 #include "metadata/JpegComment.h"
+#include "metadata/SpliceCheck.h"
 
 namespace {
 
@@ -14,6 +16,7 @@ struct LoadedFile {
     UserMessage readError;
     CommentBlock block;
     bool usable = false;   // read, and the comment positions fit the bytes
+    std::string why;       // why the comment cannot go where the positions say
 };
 
 LoadedFile load(const std::string& path)
@@ -23,6 +26,8 @@ LoadedFile load(const std::string& path)
     if (f.bytes.empty()) return f;
     f.block = FindCommentBlock(AsBytes(f.bytes));
     f.usable = CommentBlockFits(f.block, AsBytes(f.bytes));
+    if (f.usable) f.why = spliceRefusal(AsBytes(f.bytes), static_cast<size_t>(f.block.start) - 1);
+    f.usable = f.usable && f.why.empty();
     return f;
 }
 
@@ -37,15 +42,23 @@ CommentResult failed(UserMessage why)
     return r;
 }
 
+// Another program kept the file locked for too long.
+CommentResult busy(JobHost& host, const FileLock& lock, bool quiet)
+{
+    const UserMessage why{"Comment Error", lock.message()};
+    if (!quiet) host.messageBox(why.title, why.text, MsgButtons::OK, MsgIcon::Exclamation);
+    return failed(why);
+}
+
 // "Can't insert a comment into this file" with the file and why.
 UserMessage cantInsert(const std::string& path, const LoadedFile& f)
 {
     const bool jpeg = f.bytes.size() >= 2 && static_cast<uint8_t>(f.bytes[0]) == 0xFF &&
                       static_cast<uint8_t>(f.bytes[1]) == 0xD8;
-    return {kCantInsert.title,
-            kCantInsert.text + ":\n" + path + "\n" +
-                (jpeg ? "Its JPEG segments are cut short or damaged."
-                      : "It does not start like a JPEG file (its first bytes are not FF D8).")};
+    const std::string why = !f.why.empty() ? f.why + "."
+                            : jpeg         ? "Its JPEG segments are cut short or damaged."
+                                           : "It does not start like a JPEG file (its first bytes are not FF D8).";
+    return {kCantInsert.title, kCantInsert.text + ":\n" + path + "\n" + why};
 }
 
 // A file that could not be read or whose comment positions do not fit its bytes.
@@ -83,6 +96,9 @@ CommentResult addComment(JobHost& host, const std::string& path, const std::stri
                          bool quiet, bool append, const CommentOptions& options,
                          const Destination& to)
 {
+    // Held from the read to the replacement: an append made meanwhile elsewhere is kept.
+    const FileLock lock(path);
+    if (!lock.locked()) return busy(host, lock, quiet);
     LoadedFile f = load(path);
     if (!f.usable) {
         const UserMessage why = unusable(path, f);
@@ -117,6 +133,8 @@ CommentResult addComment(JobHost& host, const std::string& path, const std::stri
 CommentResult removeComment(JobHost& host, const std::string& path, bool quiet,
                             const CommentOptions& options, const Destination& to)
 {
+    const FileLock lock(path);
+    if (!lock.locked()) return busy(host, lock, quiet);
     LoadedFile f = load(path);
     if (f.usable && f.block.length == 0 && !quiet) {
         host.messageBox(kNoComment.title, kNoComment.text, MsgButtons::OK, MsgIcon::Exclamation);

@@ -2,6 +2,7 @@
 
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
+#include "common/SameFile.h"
 #include "image/cJPG.h"
 #include "metadata/ImageDataBlock.h"
 #include "metadata/JpegSegments.h"
@@ -62,6 +63,14 @@ void forEachFile(JobHost& host, const std::vector<std::string>& files, const std
 ImageDataRunResult saveImageData(JobHost& host, const std::vector<std::string>& files, FileTimes times)
 {
     ImageDataRunResult r;
+    const RunInputs inputs(files);
+    for (const std::string& file : files)
+        if (UserMessage refused = dataFileName(file).empty() ? UserMessage{} : inputs.refusal(dataFileName(file));
+            !refused.empty()) {
+            host.showMessage(refused, MsgIcon::Critical);
+            for (const std::string& f : files) r.failed.emplace_back(f, "");
+            return r;
+        }
     cJPG jpg;
     jpg.setMessageHost(host);
     JobRun failures(host);   // listed after the summary

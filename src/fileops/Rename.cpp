@@ -12,7 +12,7 @@
 
 #include <chrono>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <sys/stat.h>
 
 const char* const kRenameDirInstruction =
@@ -86,7 +86,8 @@ public:
         // A run lists every file it left under its old name, with the reason, at its end.
         if (!o.reason.empty() && host_.inRun())
             host_.fileProblem(o.oldPath, o.reason);
-        summary_.outcomes.push_back(std::move(o));
+        if (options_.onOutcome) options_.onOutcome(o);
+        else summary_.outcomes.push_back(std::move(o));
     }
 
 private:
@@ -114,7 +115,7 @@ private:
     RenameSummary& summary_;
     std::optional<RenameJournalWriter> journal_;
     bool journalWarned_ = false;
-    std::set<std::string> taken_, freed_;
+    std::unordered_set<std::string> taken_, freed_;
 };
 
 bool maskUsable(JobHost& host, const RenameOptions& options)

@@ -5,6 +5,7 @@
 #include "common/cTraceLog.h"
 #include "metadata/APP12.h"
 #include "metadata/ExifOrientationTag.h"
+#include "metadata/GpsPosition.h"
 #include "metadata/JpegComment.h"
 #include "metadata/PhotoCalc.h"
 
@@ -48,6 +49,10 @@ int findRow(const SegmentList& m, int code)
     return -1;
 }
 
+const UserMessage kInvalidFile{"Invalid File",
+                               "This file does not appear to be a valid JPG file...cannot read JPG markers"};
+const char* const kScanFailedTitle = "Scanning for JPG markers";
+
 struct Failure {
     int number;
     std::string description;
@@ -69,9 +74,8 @@ void reportFailure(const Failure& f, int progress, std::vector<UserMessage>* mes
             std::to_string(progress) + ")");
     if (!messages) return;
     if (f.number == 9)
-        messages->push_back({"Invalid File",
-                             "This file does not appear to be a valid JPG file...cannot read JPG "
-                             "markers" + (f.description.empty() ? "" : "\n" + f.description)});
+        messages->push_back({kInvalidFile.title,
+                             kInvalidFile.text + (f.description.empty() ? "" : "\n" + f.description)});
     else
         messages->push_back({"GGInfo Error # " + std::to_string(f.number), f.description});
 }
@@ -137,6 +141,7 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
     if (auto m = ScanForMarkers(bytes, &scanMsg)) info.Markers = *m;
     else if (messages && !scanMsg.empty()) messages->push_back(scanMsg);
     x = 2;
+    info.iccProfile = FindIccProfile(bytes, info.Markers);
 
     bool isEXIF = false;
     EXIFData exif = GetEXIFDataView(bytes, detail);
@@ -151,6 +156,10 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
         info.imageHeight = exif.Table().height;
         info.imageWidth = exif.Table().width;
         MapEXIFToInfo(info, exif, options, cameras);
+        const GpsPosition gps = ReadGpsPosition(exif);
+        info.gpsLatitude = gps.latitude;
+        info.gpsLongitude = gps.longitude;
+        info.gpsAltitude = gps.altitude;
         if (exif.full()) {
             info.exifText = KeepPrintable(exif.Table().dump);
             info.exifTable = exif.TakeTable();
@@ -212,4 +221,19 @@ ImageInfo GGInfo(const std::string& path, const InfoOptions& options, const Came
     ImageInfo info = GGInfoFromBytes(file.bytes(), options, cameras, messages, detail);
     nameTheFile();
     return info;
+}
+
+bool IsUnreadableFileMessage(const UserMessage& m)
+{
+    return m.title.starts_with("GGInfo Error # ") || m.title == kInvalidFile.title ||
+           m.title.starts_with(kScanFailedTitle);
+}
+
+std::optional<UserMessage> UnreadableJpegMessage(const std::string& path)
+{
+    UserMessage msg;
+    const std::optional<SegmentList> markers = ScanForMarkers(path, &msg);
+    if (!markers && !msg.title.starts_with(kScanFailedTitle)) return msg;   // not read at all
+    if (!markers || markers->count() == 0) return kInvalidFile;
+    return std::nullopt;
 }

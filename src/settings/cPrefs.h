@@ -67,6 +67,29 @@ public:
     void setPropertiesWindowHeight(int v) { PropertiesWindowHeight_ = v; }
     int PropertiesWindowWidth() const { return PropertiesWindowWidth_; } // twips
     void setPropertiesWindowWidth(int v) { PropertiesWindowWidth_ = v; }
+    // Pictures with an embedded colour profile are converted to the display's profile.
+    bool ColourManagement() const { return ColourManagement_; }
+    void setColourManagement(bool v) { ColourManagement_ = v; }
+
+    // The last folders browsed, newest first, at most kRecentFolderCount, no repeats.
+    static constexpr size_t kRecentFolderCount = 10;
+    const std::vector<std::string>& RecentFolders() const { return RecentFolders_; }
+    void setRecentFolders(const std::vector<std::string>& v);
+    void addRecentFolder(const std::string& folder);
+    void removeRecentFolder(const std::string& folder);
+
+    // The main window's place and size in pixels as it was when the settings were saved
+    // (its normal size while maximised); a width or height of 0: never saved.
+    int MainWindowLeft() const { return MainWindowLeft_; }
+    void setMainWindowLeft(int v) { MainWindowLeft_ = v; }
+    int MainWindowTop() const { return MainWindowTop_; }
+    void setMainWindowTop(int v) { MainWindowTop_ = v; }
+    int MainWindowWidth() const { return MainWindowWidth_; }
+    void setMainWindowWidth(int v) { MainWindowWidth_ = v; }
+    int MainWindowHeight() const { return MainWindowHeight_; }
+    void setMainWindowHeight(int v) { MainWindowHeight_ = v; }
+    bool MainWindowMaximized() const { return MainWindowMaximized_; }
+    void setMainWindowMaximized(bool v) { MainWindowMaximized_ = v; }
 
     // Batch processing
     const std::string& BatchOutputDirectory() const { return BatchOutputDirectory_; }
@@ -198,8 +221,10 @@ private:
     int CellSpacing_;
     bool checkForArgs_;
     std::string CommentColorLabel_;
+    bool ColourManagement_;
     bool ConvertFocalLengths_;
     bool AutoOrientation_;
+    std::vector<std::string> RecentFolders_;
     std::string dateFormat_;
     bool DoubleClickOpensInViewer_;
     int EXIFFontSize_;
@@ -231,6 +256,11 @@ private:
     std::string PixelMappingFile_;
     int PropertiesWindowHeight_;
     int PropertiesWindowWidth_;
+    int MainWindowLeft_;
+    int MainWindowTop_;
+    int MainWindowWidth_;
+    int MainWindowHeight_;
+    bool MainWindowMaximized_;
     int ResampleHeight_;
     int ResampleMethod_;
     int ResampleWidth_;

@@ -28,8 +28,10 @@ bool needsRecord(const ControlState& c)
     return false;
 }
 
+} // namespace
+
 // The lines of the record's facts, in the page's order, each ending in "<BR>".
-std::string factLines(const ImageInfo& info, const PageSettings& s)
+std::string imageInfoFactLines(const ImageInfo& info, const PageSettings& s)
 {
     const ControlState& c = s.controls;
     std::string out;
@@ -75,8 +77,6 @@ std::string factLines(const ImageInfo& info, const PageSettings& s)
     return out;
 }
 
-} // namespace
-
 std::string cThumbnailPageMaker::getImageInfoHTML(const std::string& fileName, bool resizedImage,
                                                   const PageSettings& s, JobHost& host) const
 {
@@ -103,7 +103,8 @@ std::string cThumbnailPageMaker::getImageInfoHTML(const std::string& fileName, b
 
     if (needsRecord(c)) {
         std::vector<UserMessage> messages;
-        const ImageInfo info = GGInfo(D + fileName, InfoOptionsFromPrefs(s.prefs, s.controls), *CurrentCameraDatabase(),
+        const ImageInfo info = GGInfo(D + fileName, InfoOptionsFromPrefs(s.prefs, s.controls),
+                                      s.cameras ? *s.cameras : *CurrentCameraDatabase(),
                                       &messages, EXIFDetail::Values);
         for (const UserMessage& m : messages) host.showMessage(m);
         if (c.chkImageSize == 1) {
@@ -115,7 +116,7 @@ std::string cThumbnailPageMaker::getImageInfoHTML(const std::string& fileName, b
         }
         if (info.hasEXIF || !info.exifText.empty() || info.app12Text.size() > 19 ||
             !info.comment.empty()) {
-            out += factLines(info, s);
+            out += imageInfoFactLines(info, s);
             if (c.chkComments == 1 && info.commentLength > 2) {
                 const PageLook look = s.look();
                 out += "</FONT>" + fontTag(look, "COLOR", htmlColor(look.CommentColorLabel)) +

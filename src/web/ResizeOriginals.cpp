@@ -3,7 +3,9 @@
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "common/OrderedParallel.h"
+#include "common/SameFile.h"
 #include "image/cDIBSection.h"
+#include "image/ColourProfile.h"
 #include "image/cJPG.h"
 #include "settings/ControlState.h"
 #include "settings/cPrefs.h"
@@ -85,6 +87,8 @@ bool createResizedImage(const std::string& path, const std::string& target,
                             MsgIcon::Exclamation});
         return false;
     }
+    // The copy carries no profile: a browser takes it as sRGB.
+    ConvertToSrgb(jpg.Picture(), path);
     // A picture without an EXIF block gets its copy all the same.
     const bool keep = options.keepImageData && jpg.ExtractImageDataBlock();
     jpg.setFileName(target);
@@ -100,6 +104,16 @@ bool subResizeOriginals(JobHost& host, const std::vector<std::string>& selectedF
     if (!options.enabled || n == 0) return true;
     const std::string& D = selectedFiles[0];
     const std::string dir = resizedDirectory(D, options);
+    auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
+    {
+        const RunInputs inputs = RunInputs::ofSelection(selectedFiles);
+        for (size_t i = 1; i <= n; ++i)
+            if (UserMessage refused = skipped(i) ? UserMessage{} : inputs.refusal(dir + resizedFileName(selectedFiles[i]));
+                !refused.empty()) {
+                host.showMessage(refused, MsgIcon::Critical);
+                return false;
+            }
+    }
     UserMessage dirError;
     if (!makeDirectoryPath(removeTrailingBackslash(dir), &dirError)) {
         // One message for the run, not one failed save per image.
@@ -112,7 +126,6 @@ bool subResizeOriginals(JobHost& host, const std::vector<std::string>& selectedF
     style.askBeforeAbort = true;
     JobProgress progress(host, style, "");
     progress.setTotal(n);
-    auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
     const int jobs = std::max(1, options.jobs);
     OrderedWorkers<ResizeResult> workers(n, jobs, 2 * static_cast<size_t>(jobs), [&](size_t k) {
         ResizeResult r;

@@ -5,9 +5,11 @@
 #include "common/FileLists.h"
 #include "common/MappedFile.h"
 #include "common/OrderedParallel.h"
+#include "common/SameFile.h"
 #include "image/EmbeddedThumbnail.h"
 #include "image/Orientation.h"
 #include "image/cDIBSection.h"
+#include "image/ColourProfile.h"
 #include "image/cJPG.h"
 #include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -182,6 +185,8 @@ bool makeThumbnailBytes(const std::string& path, const ThumbnailOptions& options
     } else if (!jpg.LoadSized(w, h, /*allowEighth=*/true)) {
         return false;
     }
+    // The thumbnail carries no profile: a browser takes it as sRGB.
+    ConvertToSrgb(jpg.Picture(), path);
     return jpg.Encode(bytes);
 }
 
@@ -244,44 +249,53 @@ namespace {
 const char* const kExtracting = "Extracting thumbnail from: \r\n";
 const char* const kCreating = "Creating thumbnail for: \r\n";
 
+// Hands a finished thumbnail to the run's write group, which makes many of them durable with
+// one flush instead of two per file; `written` runs with 0 once it is in place, or with the
+// errno of the step that failed (the photo `source` is then named with the reason: the
+// group may end while the run works on a later file).
+void addThumbnail(JobHost& host, WriteGroup& group, const std::string& source, const std::string& target,
+                  const std::string& bytes, std::function<void()> written)
+{
+    AtomicFile f(target);
+    f.write(bytes);   // a failure is the group's to report, with its errno
+    group.add(std::move(f), {}, [&host, source, written = std::move(written)](const std::string& to, int err) {
+        if (err == 0) written();
+        else host.fileProblem(source, problemReason(cJPG::WriteFailedMessage(to, err)));
+    });
+}
+
 // The job thread's share for image D + F: what the user sees, in the order a run on one
-// thread shows it, and the thumbnail file. Returns whether a thumbnail was written.
-bool commitThumbnail(JobProgress& progress, const std::string& D, const std::string& F,
-                     const std::string& thumbDir, const ThumbnailOptions& options,
-                     PreparedThumbnail& t, ThumbnailCounts& counts)
+// thread shows it, and the thumbnail file. `made` runs once the thumbnail is on disk.
+void commitThumbnail(JobProgress& progress, WriteGroup& group, const std::string& D,
+                     const std::string& F, const std::string& thumbDir,
+                     const ThumbnailOptions& options, PreparedThumbnail& t,
+                     ThumbnailCounts& counts, const std::function<void()>& made)
 {
     JobHost& host = progress.host();
     const std::string target = targetOf(thumbDir, F);
     if (options.method != ThumbMethod::Create) {
         progress.status(kExtracting + D + F);
         if (t.kind == PreparedThumbnail::Kind::Extracted) {
-            if (writeThumbnail(target, t.bytes) == 0) {
+            addThumbnail(host, group, D + F, target, t.bytes, [&counts, made] {
                 ++counts.extracted;
-                return true;
-            }
+                made();
+            });
+            return;
         }
         show(host, t.extractMessages);
         if (options.method == ThumbMethod::Extract) {
             if (t.extractMessages.empty())
                 host.fileProblem(D + F, "It has no embedded thumbnail to extract.");
-            return false;
+            return;
         }
     }
     progress.status(kCreating + D + F);
-    if (!t.createAttempted) {
-        // The preview was there but could not be written: create as a run on one thread would.
-        if (createThumbnail(host, D, F, thumbDir, options)) {
-            ++counts.created;
-            return true;
-        }
-        return false;
-    }
     show(host, t.createMessages);
-    if (t.kind == PreparedThumbnail::Kind::Created && writeCreated(host, target, t.bytes)) {
-        ++counts.created;
-        return true;
-    }
-    return false;
+    if (t.kind == PreparedThumbnail::Kind::Created)
+        addThumbnail(host, group, D + F, target, t.bytes, [&counts, made] {
+            ++counts.created;
+            made();
+        });
 }
 
 } // namespace
@@ -299,6 +313,18 @@ bool ThumbnailExtractLoop(JobHost& host, const std::vector<std::string>& selecte
     }
     const std::string D = n == 0 && selectedFiles.empty() ? std::string() : selectedFiles[0];
     const std::string thumbDir = thumbnailDirectory(D, options);
+    auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
+    {
+        RunInputs inputs;
+        for (size_t i = 1; i <= n; ++i)
+            if (!skipped(i)) inputs.add(D + selectedFiles[i]);
+        for (size_t i = 1; i <= n; ++i)
+            if (UserMessage refused = skipped(i) ? UserMessage{} : inputs.refusal(targetOf(thumbDir, selectedFiles[i]));
+                !refused.empty()) {
+                host.showMessage(refused, MsgIcon::Critical);
+                return false;
+            }
+    }
     UserMessage dirError;
     if (!makeDirectoryPath(removeTrailingBackslash(thumbDir), &dirError)) {
         if (!dirError.empty()) host.showMessage(dirError);
@@ -313,9 +339,11 @@ bool ThumbnailExtractLoop(JobHost& host, const std::vector<std::string>& selecte
     style.askBeforeAbort = true;
     JobProgress progress(host, style, "");
     progress.setTotal(n);
-    auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
     // Two pictures per worker at most: the one it decodes and one waiting to be taken.
     const int jobs = std::max(1, options.jobs);
+    // Declared before the workers, so a stopped run still waits for them first and then
+    // puts what was finished in place.
+    WriteGroup group;
     OrderedWorkers<PreparedThumbnail> workers(
         n, jobs, 2 * static_cast<size_t>(jobs), [&](size_t k) {
             return skipped(k + 1) ? PreparedThumbnail{} : prepareThumbnail(D + selectedFiles[k + 1], options);
@@ -339,8 +367,10 @@ bool ThumbnailExtractLoop(JobHost& host, const std::vector<std::string>& selecte
                 host.fileProblem(D + selectedFiles[i], "Skipped: it is a thumbnail itself.");
             continue;
         }
-        thumbExists[i] = commitThumbnail(progress, D, selectedFiles[i], thumbDir, options, t, counts);
+        commitThumbnail(progress, group, D, selectedFiles[i], thumbDir, options, t, counts,
+                        [&thumbExists, i] { thumbExists[i] = true; });
     }
+    group.flush();
     counts.processed = static_cast<int32_t>(n);
     return true;
 }
