@@ -54,10 +54,13 @@ TEST(BadPixelJob, FullDiskLeavesNoCopyWithoutItsDataAndNamesTheCopy) {
             EXPECT_FALSE(std::filesystem::exists(out.file("a.jpg")));
         EXPECT_EQ(testsupport::folderContents(out.path()).size(),
                   copyExisted ? 1u : 0u); // no temporary file
+        // The run's list names the photo and the copy that could not be written.
         std::string said;
         for (const UserMessage& m : host.boxes)
             said += m.text + "\n";
-        EXPECT_NE(said.find(out.file("a.jpg") + ": "), std::string::npos) << said;
+        for (const auto& list : host.problemLists)
+            said += problemListText(list);
+        EXPECT_NE(said.find(photo + ": Error: " + out.file("a.jpg")), std::string::npos) << said;
         EXPECT_TRUE(readFile(photo) == before);
     }
 }
