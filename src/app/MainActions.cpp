@@ -110,6 +110,30 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Item, "mnuTrim", "Trim Edges", "Shift+F11"},
         {K::Item, "mnuGrayscale", "Convert to Grayscale", "Shift+F12"},
 
+        // Rating the picture on screen; the keys after the tab work while "Culling Keys" is on.
+        {K::Menu, "mnuCull", "C&ull", ""},
+        {K::Check, "mnuCullKeys", "Culling &Keys (0-5, P, X, U)", "C"},
+        {K::Separator, "", "", ""},
+        {K::Item, "mnuCullStars0", "No Stars\t0", ""},
+        {K::Item, "mnuCullStars1", "\u2605\t1", ""},
+        {K::Item, "mnuCullStars2", "\u2605\u2605\t2", ""},
+        {K::Item, "mnuCullStars3", "\u2605\u2605\u2605\t3", ""},
+        {K::Item, "mnuCullStars4", "\u2605\u2605\u2605\u2605\t4", ""},
+        {K::Item, "mnuCullStars5", "\u2605\u2605\u2605\u2605\u2605\t5", ""},
+        {K::Item, "mnuCullPick", "&Pick\tP", ""},
+        {K::Item, "mnuCullReject", "Re&ject\tX", ""},
+        {K::Item, "mnuCullClear", "&Clear Pick or Reject\tU", ""},
+        {K::Separator, "", "", ""},
+        // Which pictures browsing shows; one of them is checked.
+        {K::Check, "mnuCullShowAll", "Show &All", ""},
+        {K::Check, "mnuCullShowPicks", "Show Only P&icks", ""},
+        {K::Check, "mnuCullShowRated", "Show &Rated at Least...", ""},
+        {K::Check, "mnuCullShowNotRejected", "Show &Not Rejected", ""},
+        {K::Separator, "", "", ""},
+        {K::Item, "mnuCullMoveRejects", "&Move Rejects to a Folder...", ""},
+        {K::Item, "mnuCullCopyPicks", "C&opy Picks to...", ""},
+        {K::Item, "mnuCullMarkRated", "Mar&k Rated at Least...", ""},
+
         // Hidden for good: the user tools are reached through the options only.
         {K::Menu, "mnuTools", "Too&ls", ""},
         {K::Item, "mnuAddRemoveTools", "Add/Remove Tools...", ""},

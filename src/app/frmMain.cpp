@@ -7,6 +7,7 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainCulling.h"
 #include "app/MainBatchMenu.h"
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
@@ -250,6 +251,7 @@ void frmMain::bindHandlers()
     bindThumbnailMenu(this);
     bindRenameActions(*this);
     bindTransferActions(*this);
+    bindCulling(*this);
 }
 
 void frmMain::subRefreshCaption()
