@@ -70,6 +70,45 @@ void BM_Exiv2_pv(benchmark::State& state)
 }
 BENCHMARK(BM_Exiv2_pv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// `glimmet-cli tags` against `exiv2 -pv` (both list every directory entry with its value)
+// over the samples repeated 20 times, about 1,700 files, each tool one process over all of
+// them: the child's CPU time per file. Their ratio is the figure to compare, not either time.
+std::vector<std::string> repeatedSamples()
+{
+    std::vector<std::string> files;
+    for (int k = 0; k < 20; ++k)
+        for (const std::string& f : benchsupport::sampleJpegs()) files.push_back(f);
+    return files;
+}
+
+void runOverSamples(benchmark::State& state, std::vector<std::string> args)
+{
+    const std::vector<std::string> files = repeatedSamples();
+    args.insert(args.end(), files.begin(), files.end());
+    double cpu = 0;
+    for (auto _ : state) {
+        rusage u{};
+        if (benchsupport::spawnAndWait(args, &u, true) == -1) {
+            state.SkipWithError((args[0] + " is not installed").c_str());
+            return;
+        }
+        cpu += benchsupport::cpuSeconds(u);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(files.size()));
+    state.counters["cpu_us_per_file"] = 1e6 * cpu / double(state.iterations()) / double(files.size());
+}
+
+void BM_CliTags(benchmark::State& state)
+{
+    // glimmet-cli is built beside this program.
+    const std::string cli = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "glimmet-cli";
+    runOverSamples(state, {cli, "tags"});
+}
+BENCHMARK(BM_CliTags)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Exiv2_pv_Repeated(benchmark::State& state) { runOverSamples(state, {"exiv2", "-q", "-pv"}); }
+BENCHMARK(BM_Exiv2_pv_Repeated)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Durable rewrites against jhead in the same run: `glimmet-cli comment --add TEXT` over 300
-// copies of a 12-megapixel photo against `jhead -cl TEXT` over 300 other copies, a new text
-// each round (jhead leaves a file alone whose comment is already the text). Goal: at least
+// copies of a 12-megapixel photo (/0), or of camera samples (/1), against `jhead -cl TEXT`
+// over 300 other copies, a new text each round (jhead leaves a file alone whose comment is
+// already the text). Goal: at least
 // jhead's files per second, wall time, although every file of ours reaches the disk before
 // the command ends (jhead leaves its files to the page cache).
 //
@@ -61,28 +62,45 @@ struct Copies {
     std::vector<std::string> ours, jhead;
 };
 
-const Copies& copies()
+// Ordinary camera files, a few hundred KB at most.
+std::vector<std::string> samplePhotos()
 {
-    static const Copies c = [] {
-        Copies c;
-        const char* base = std::getenv("GLIMMET_BENCH_DIR");
-        std::string tmpl = std::string(base ? base : "/var/tmp") + "/glimmet-bench-rewrite-XXXXXX";
-        if (!::mkdtemp(tmpl.data())) return c;
-        c.root = tmpl;
-        ::setenv("GLIMMET_HOME", c.root.c_str(), 1);   // never the user's own settings
-        const std::string photo = twelveMegapixels();
-        for (const char* side : {"/ours", "/jhead"}) fs::create_directory(c.root + side);
-        for (int i = 0; i < kCopies; ++i) {
-            const std::string name = "IMG_" + std::to_string(1000 + i) + ".jpg";
-            for (auto [side, list] : {std::pair{"/ours/", &c.ours}, std::pair{"/jhead/", &c.jhead}}) {
-                list->push_back(c.root + side + name);
-                std::ofstream(list->back(), std::ios::binary) << photo;
-            }
+    std::vector<std::string> out;
+    for (const char* name : {"Canon_40D.jpg", "DSCN0010.jpg", "kodak-dc210.jpg", "sony-cybershot.jpg"}) {
+        std::ifstream in(std::string(GLIMMET_SAMPLES_DIR) + "/" + name, std::ios::binary);
+        out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return out;
+}
+
+std::vector<std::string> made;   // folders to remove at the end
+
+Copies makeCopies(const std::vector<std::string>& photos)
+{
+    Copies c;
+    const char* base = std::getenv("GLIMMET_BENCH_DIR");
+    std::string tmpl = std::string(base ? base : "/var/tmp") + "/glimmet-bench-rewrite-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) return c;
+    c.root = tmpl;
+    ::setenv("GLIMMET_HOME", c.root.c_str(), 1);   // never the user's own settings
+    for (const char* side : {"/ours", "/jhead"}) fs::create_directory(c.root + side);
+    for (int i = 0; i < kCopies; ++i) {
+        const std::string name = "IMG_" + std::to_string(1000 + i) + ".jpg";
+        for (auto [side, list] : {std::pair{"/ours/", &c.ours}, std::pair{"/jhead/", &c.jhead}}) {
+            list->push_back(c.root + side + name);
+            std::ofstream(list->back(), std::ios::binary) << photos[size_t(i) % photos.size()];
         }
-        ::sync();
-        return c;
-    }();
+    }
+    ::sync();
+    made.push_back(c.root);
     return c;
+}
+
+const Copies& copies(int kind)
+{
+    static const Copies big = makeCopies({twelveMegapixels()});
+    static const Copies small = makeCopies(samplePhotos());
+    return kind == 0 ? big : small;
 }
 
 void rounds(benchmark::State& state, const std::vector<std::string>& command,
@@ -116,24 +134,24 @@ void rounds(benchmark::State& state, const std::vector<std::string>& command,
 
 void BM_GlimmetCommentAdd(benchmark::State& state)
 {
-    rounds(state, {binDir() + "glimmet-cli", "comment", "--add"}, copies().ours);
+    rounds(state, {binDir() + "glimmet-cli", "comment", "--add"}, copies(int(state.range(0))).ours);
 }
 
 void BM_JheadCommentAdd(benchmark::State& state)
 {
-    rounds(state, {"jhead", "-q", "-cl"}, copies().jhead);
+    rounds(state, {"jhead", "-q", "-cl"}, copies(int(state.range(0))).jhead);
 }
 
 } // namespace
 
-BENCHMARK(BM_GlimmetCommentAdd)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JheadCommentAdd)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlimmetCommentAdd)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JheadCommentAdd)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!copies().root.empty()) fs::remove_all(copies().root);
+    for (const std::string& root : made) fs::remove_all(root);
     return 0;
 }

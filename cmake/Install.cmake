@@ -51,6 +51,17 @@ add_custom_target(glimmet_manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/dist/glimmet-c
 install(FILES ${CMAKE_BINARY_DIR}/dist/glimmet-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+# The window program's page is written by hand; only its version is filled in.
+if(GLIMMET_GUI)
+    configure_file(${_dist}/Glimmet.1 ${CMAKE_BINARY_DIR}/dist/Glimmet.1 @ONLY)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dist/Glimmet.1.gz
+        COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/dist/Glimmet.1 > ${CMAKE_BINARY_DIR}/dist/Glimmet.1.gz
+        DEPENDS ${CMAKE_BINARY_DIR}/dist/Glimmet.1
+        COMMENT "Compressing the Glimmet manual page")
+    add_custom_target(glimmet_window_manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/dist/Glimmet.1.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/dist/Glimmet.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
 # Debian package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glimmet)

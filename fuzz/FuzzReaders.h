@@ -41,6 +41,10 @@ inline void check(bool promise)
     if (!promise) std::abort();
 }
 
+// Text inputs (settings, scripts, journals) longer than this only repeat what shorter ones
+// reach, at a cost that grows with every lookup in them.
+inline constexpr size_t kTextInputLimit = 16384;
+
 // The segment scanner, its tool tip and the picture size from the frame header.
 inline void segments(Bytes bytes)
 {
@@ -116,17 +120,13 @@ inline void commentSplice(Bytes bytes)
     check(added->size() == bytes.size() - old + text.size() + 4 && removed->size() == bytes.size() - old);
 }
 
-// The whole information record, with the APP12 custom search strings and the panel texts;
-// a quarter of the inputs also run the log's code paths (hex dumps of short files).
+// The whole information record, with the APP12 custom search strings and the panel texts.
+// The log stays off: its hex dumps are a file write per input and test the log, not the reader.
 inline void imageInformation(Bytes bytes)
 {
     static const CameraDatabase cameras = CameraDatabase::FromText(
         "[unknown]\nActual Focal Length=5.8\nEquivalent Focal Length=35\n"
         "[E995]\nActual Focal Length=8\nEquivalent Focal Length=38\nISO100=125\n");
-    const bool keepLog = Prefs().KeepLogFile();
-    const auto logCode = Prefs().LogCode();
-    Prefs().setKeepLogFile(bytes.size() % 4 == 0);
-    Prefs().setLogCode(127);
     InfoOptions options;
     options.APEXSmartDecode = bytes.size() % 2 == 0;
     options.TimeZoneCorrection = static_cast<int>(bytes.size() % 24);
@@ -134,8 +134,6 @@ inline void imageInformation(Bytes bytes)
     options.customNames = {"Zoom=", "", "q", "StartHere="};
     std::vector<UserMessage> messages;
     ImageInfo info = GGInfoFromBytes(bytes, options, cameras, &messages);
-    Prefs().setKeepLogFile(keepLog);
-    Prefs().setLogCode(logCode);
     check(info.fileSize == static_cast<int32_t>(bytes.size()));
     // Without the dump and the table every other field comes out the same.
     ImageInfo values = GGInfoFromBytes(bytes, options, cameras, nullptr, EXIFDetail::Values);
@@ -172,6 +170,8 @@ inline void codec(Bytes bytes)
 // Glimmet.ini: what is read is what a save writes back, and a change is read back.
 inline void profile(Bytes bytes)
 {
+    // A settings file is a few hundred short lines; a longer input only repeats lines.
+    bytes = bytes.first(std::min<size_t>(bytes.size(), kTextInputLimit));
     ProfileFile p = ProfileFile::FromText(asText(bytes));
     const std::vector<ProfileFile::Entry> entries = p.entries();
     // A lookup walks the lines; the first and last few entries keep an input linear.
@@ -195,6 +195,7 @@ inline void profile(Bytes bytes)
 // cameras.txt: the database answers exactly what the profile reader reads.
 inline void cameraDatabase(Bytes bytes)
 {
+    bytes = bytes.first(std::min<size_t>(bytes.size(), kTextInputLimit));
     const std::string text = asText(bytes);
     const CameraDatabase db = CameraDatabase::FromText(text);
     for (const ProfileFile::Entry& e : ProfileFile::FromText(text).entries())
@@ -238,11 +239,12 @@ inline void setUp()
 
 } // namespace fuzzreaders
 
-// One fuzz target per reader: GLIMMET_FUZZ_TARGET(fuzzreaders::segments) in its own file.
-#define GLIMMET_FUZZ_TARGET(reader)                                                        \
+// One fuzz target per reader: GLIMMET_FUZZ_TARGET(fuzzreaders::segments) in its own file;
+// GLIMMET_FUZZ_TARGET_WITH(setUp, reader) for one that needs more set up.
+#define GLIMMET_FUZZ_TARGET_WITH(setUpFunction, reader)                                    \
     extern "C" int LLVMFuzzerInitialize(int*, char***)                                     \
     {                                                                                      \
-        fuzzreaders::setUp();                                                              \
+        setUpFunction();                                                                   \
         return 0;                                                                          \
     }                                                                                      \
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)                \
@@ -250,3 +252,4 @@ inline void setUp()
         reader(fuzzreaders::Bytes(data, size));                                            \
         return 0;                                                                          \
     }
+#define GLIMMET_FUZZ_TARGET(reader) GLIMMET_FUZZ_TARGET_WITH(fuzzreaders::setUp, reader)

@@ -134,7 +134,8 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Item, "mnuCullCopyPicks", "C&opy Picks to...", ""},
         {K::Item, "mnuCullMarkRated", "Mar&k Rated at Least...", ""},
 
-        // Hidden for good: the user tools are reached through the options only.
+        // Hidden for good, and nothing makes it visible: the menu, its Tools window and its
+        // items exist, but no menu, key or option leads to them.
         {K::Menu, "mnuTools", "Too&ls", ""},
         {K::Item, "mnuAddRemoveTools", "Add/Remove Tools...", ""},
         {K::Separator, "mnuToolControlArray_0", "", ""},

@@ -14,6 +14,7 @@
 
 #include <QFileDialog>
 
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -84,10 +85,14 @@ void batch(frmMain* w, bool script)
     const std::vector<std::string> files = chooseFiles(w, "Select files to apply batch transformation");
     if (files.empty()) return;
     const PixelMapOptions maps{Prefs().PixelMappingFile(), ProgramDir()};
+    BatchResult r;
     runWithHost(w, [&](JobHost& h) {
-        if (script) batchProcessScript(h, files, Prefs().BatchScriptFile(), maps, batchOptions());
-        else batchRemoveBadPixels(h, files, Prefs().PixelMappingFile(), maps, batchOptions());
+        if (script) r = batchProcessScript(h, files, Prefs().BatchScriptFile(), maps, batchOptions());
+        else r = batchRemoveBadPixels(h, files, Prefs().PixelMappingFile(), maps, batchOptions());
     });
+    // Also where a script is being tried out from a terminal.
+    for (const std::string& line : r.ignoredLines)
+        std::fprintf(stderr, "%s: %s ignored (unknown keyword)\n", Prefs().BatchScriptFile().c_str(), line.c_str());
 }
 
 } // namespace

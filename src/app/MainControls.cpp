@@ -244,7 +244,7 @@ void refreshControlsFromState(frmMain* w)
     if (auto* e = w->findChild<QLineEdit*>("txtCounterStartNumber"))
         e->setEnabled(st.txtCounterStartNumberEnabled);
     if (auto* c = w->findChild<QCheckBox*>("chkLinkToOriginal")) c->setEnabled(st.chkLinkToOriginalEnabled);
-    w->refreshTransferSubDirCaption();
+    w->applyWindowSettings();
     for (int i = 0; i < 4; ++i)
         if (!st.txtCustName[i].empty())
             if (auto* c = w->findChild<QCheckBox*>(QStringLiteral("chkCustom_%1").arg(i)))

@@ -6,28 +6,47 @@
 #include "settings/ui/frmOptions.h"
 
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 
+// Options last for this run unless the user saves them; said once a run, after the first
+// "OK", so that nobody expects them back after a restart.
+void noteOptionsLastForThisRun(frmMain* w)
+{
+    static bool said = false;
+    if (said) return;
+    said = true;
+    w->statusBar()->showMessage(kOptionsForThisRun);
+}
+
 void openOptions(frmMain* w, int tab)
 {
+    // One Options window at a time: a second opening only brings it forward, so it is
+    // connected once, when it is made.
+    const bool made = frmOptions::current() == nullptr;
     frmOptions* options = frmOptions::showOptions(w, tab);
-    QObject::connect(options, &frmOptions::mainWindowSettingsChanged, w,
-                     [w] {
-                         w->refreshTransferSubDirCaption();
-                         w->display().reshowForOrientationSetting();
-                         const bool onTop = Prefs().alwaysOnTop();
-                         if (w->testAttribute(Qt::WA_WState_Created) &&
-                             w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
-                             const bool visible = w->isVisible();
-                             w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-                             if (visible) w->show();
-                         }
-                     },
-                     Qt::UniqueConnection);
+    if (made)
+        QObject::connect(options, &frmOptions::mainWindowSettingsChanged, w,
+                         [w] {
+                             w->applyWindowSettings();
+                             w->display().reshowForOrientationSetting();
+                             noteOptionsLastForThisRun(w);
+                         });
 }
 
 } // namespace
+
+void frmMain::applyWindowSettings()
+{
+    refreshTransferSubDirCaption();
+    const bool onTop = Prefs().alwaysOnTop();
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+    // Changing the flags of a shown window hides it; it comes back where it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible) show();
+}
 
 void bindOptionsWindow(frmMain* w)
 {

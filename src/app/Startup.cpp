@@ -6,6 +6,7 @@
 #include "app/frmSplash.h"
 #include "app/MainControls.h"
 #include "app/SingleInstance.h"
+#include "app/WindowPlacement.h"
 #include "fileops/ui/TransferActions.h"
 #include "common/FileFunctions.h"
 #include "common/FileLists.h"
@@ -172,6 +173,7 @@ int runGlimmet(QApplication& app, const QStringList& args)
         }
         Controls().unloadOptions();
         refreshControlsFromState(&w);
+        const bool wasMaximized = restoreMainWindowPlacement(&w, Prefs());
         // 10.
         status("");
         if (splash) splash->close();
@@ -183,6 +185,8 @@ int runGlimmet(QApplication& app, const QStringList& args)
         if (opt.maximized) {
             // Without a window manager (a screenshot under Xvfb) nobody else sizes the window.
             w.setGeometry(w.screen()->availableGeometry());
+            w.showMaximized();
+        } else if (wasMaximized) {
             w.showMaximized();
         } else {
             w.show();

@@ -14,3 +14,12 @@ QRect besideRect(const QRect& anchor, QSize size, const QMargins& frame, const Q
 // Places `w` beside `anchor` on the anchor's screen. Before its first showing, the frame is
 // not known yet; the anchor's own frame margins stand in for it.
 void placeBeside(QWidget* w, const QWidget* anchor);
+
+class cPrefs;
+
+// The main window's place, size and maximised state go into the settings when they are
+// saved, and come back at the next start.
+void storeMainWindowPlacement(const QWidget* w, cPrefs& prefs);
+// Gives `w` (not shown yet) the saved place and size, kept on a screen that is there now;
+// returns whether it was maximised. Nothing saved: the window keeps its own size.
+bool restoreMainWindowPlacement(QWidget* w, const cPrefs& prefs);

@@ -12,6 +12,8 @@
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
 #include "app/MainOptions.h"
+#include "app/MainTabControls.h"
+#include "app/WindowPlacement.h"
 #include "app/MainThumbnails.h"
 #include "app/MainWebPage.h"
 #include "fileops/ui/CommentActions.h"
@@ -22,6 +24,7 @@
 #include "tools/ui/frmTools.h"
 #include "settings/ControlState.h"
 #include "settings/SettingsFile.h"
+#include "settings/cPrefs.h"
 
 #include <cstring>
 
@@ -213,6 +216,7 @@ void frmMain::bindHandlers()
     a.bind("mnuHelpContents", this, &frmMain::ShowHelp);
     a.bind("mnuAbout", this, &frmMain::ShowAbout);
     a.bind("mnuSaveOptions", this, [this] {
+        storeMainWindowPlacement(this, Prefs());
         if (const int err = saveSettings(browser_.folder()))
             showMessage(kAppTitle, QStringLiteral("Could not save the settings to %1:\n%2")
                                        .arg(QString::fromStdString(settingsFilePath()),
@@ -242,6 +246,7 @@ void frmMain::bindHandlers()
     bindCommentActions(this);
     bindReportActions(this);
     bindControlState(this);
+    bindTabControls(this);
     bindOptionsWindow(this);
     bindFtpUpload(this);
     bindToolsMenu(this);

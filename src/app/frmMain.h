@@ -14,6 +14,7 @@ class QPushButton;
 class ElidedLabel;
 class QTabWidget;
 class QMimeData;
+class QFileSystemWatcher;
 class PictureBox;
 class cImageDisplay;
 class DropFrame;
@@ -71,6 +72,9 @@ public:
     void setStartupLabels();
     void selectTab(int index);
     void refreshTransferSubDirCaption();
+    // What the window shows of the settings outside its tabs ("Keep Glimmet on top", the
+    // transfer tab's dated sub-folder): after "OK" in Options, a restore and at start-up.
+    void applyWindowSettings();
 
     // The picture alone on the whole screen (F11; Esc leaves); browsing keys keep working.
     void setPictureFullScreen(bool on);
@@ -91,6 +95,7 @@ private:
     void bindHandlers();
     void bindButton(const char* name, std::function<void()> handler);
     void navigate(FolderBrowser::Move move, int step, const char* errorTitle);
+    void watchBrowsedFolder();
     void setCurrentName(const QString& text);
     void ViewImage();
     void OpenInFileManager();
@@ -98,6 +103,7 @@ private:
     void ShowAbout();
 
     FolderBrowser browser_;
+    QFileSystemWatcher* folderWatcher_ = nullptr;   // the browsed folder; a child object
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<cImageDisplay> display_;
     MainEditMenu* editMenu_ = nullptr;   // a child object

@@ -51,6 +51,8 @@ void frmMain::installDisplay()
         subRefreshCaption();
         imgGreen_->hide();
         imgRed_->hide();
+        // No picture, no sample of its new name.
+        if (auto* sample = findChild<QLabel*>("lblRenameSample")) sample->setText("New Name: ");
     });
 
     actions_->bind("mnuAddToDatabase", this, [this] {

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QCheckBox>
@@ -27,11 +28,33 @@
 
 void frmMain::setCurrentName(const QString& text) { lblCurrentName_->setText(text); }
 
-// Every navigation button: the browser finds the file (re-reading the folder when a target
-// vanished meanwhile); the position follows once the display shows it.
+// The browsed folder's list is read again once after it changed on disk, however many files
+// came or went, instead of on every step that finds a neighbour gone.
+void frmMain::watchBrowsedFolder()
+{
+    if (!folderWatcher_) {
+        folderWatcher_ = new QFileSystemWatcher(this);
+        connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this,
+                [this](const QString& dir) {
+                    if (dir.toStdString() == browser_.folder()) browser_.markChanged();
+                });
+    }
+    const QString folder = QString::fromStdString(browser_.folder());
+    const QStringList watched = folderWatcher_->directories();
+    if (watched.size() == 1 && watched.front() == folder) return;
+    if (!watched.isEmpty()) folderWatcher_->removePaths(watched);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    folderWatcher_->addPath(folder);
+    // Whatever changed before the watch began is not known.
+    browser_.markChanged();
+}
+
+// Every navigation button: the browser finds the file (dropping targets that vanished
+// meanwhile); the position follows once the display shows it.
 void frmMain::navigate(FolderBrowser::Move move, int step, const char* errorTitle)
 {
     try {
+        watchBrowsedFolder();
         UserMessage m;
         const std::optional<std::string> path = browser_.targetFile(move, step, &m);
         if (!m.empty()) showMessage(QString::fromStdString(m.title), QString::fromStdString(m.text));

@@ -371,7 +371,7 @@ QWidget* imagesTab(QWidget* parent)
     auto* rdims = new QFormLayout;
     auto* rwh = new QHBoxLayout;
     rwh->addWidget(makeText(resized, "txtResizeWidth", "800"));
-    rwh->addWidget(new QLabel("x", resized));
+    rwh->addWidget(makeLabel(resized, "lblResizeX", "x"));
     rwh->addWidget(makeText(resized, "txtResizeHeight", "600"));
     rdims->addRow("Size:", rwh);
     rdims->addRow("Percent:", makeText(resized, "txtResizePercent", "50"));

@@ -232,7 +232,10 @@ BatchScript parseBatchScript(std::string_view text)
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
         const int function = batchKeywordIndex(line.substr(0, colon));
-        if (function <= 0) continue;
+        if (function <= 0) {
+            s.unknownLines.push_back({lineNumber, std::string(line)});
+            continue;
+        }
         const size_t count = splitText(line.substr(colon + 1), ',', pieces);
         if (static_cast<int>(count) != batchParameterCount(function)) continue;
         addCommand(s, function, lineNumber, std::string(line), pieces);

@@ -37,15 +37,24 @@ struct BatchCommand {
     std::shared_ptr<const std::vector<PixelMapEntry>> map;   // shared by every file of the run
 };
 
+// A line of the script as written, with its 1-based number.
+struct BatchScriptLine {
+    int number = 0;
+    std::string text;
+};
+
 struct BatchScript {
     std::vector<BatchCommand> commands;
+    // Lines with a keyword the table does not know ("sharpen:1"): they do nothing, and the
+    // run names them so that a misspelling is seen.
+    std::vector<BatchScriptLine> unknownLines;
     std::optional<int> quality;      // the last JPGQuality: the quality of this run's files
     UserMessage error;               // why the script cannot run; nothing may be done then
     bool ok() const { return error.empty(); }
 };
 
 // The script's text: "#" lines are comments, lines without ":" and unknown keywords are
-// ignored, and a line runs only with as many ","-separated pieces as its keyword takes.
+// ignored (the unknown ones noted in unknownLines), and a line runs only with as many ","-separated pieces as its keyword takes.
 // A piece that is no number makes the whole script unusable ("Batch error: 13").
 BatchScript parseBatchScript(std::string_view text);
 // The script file; a missing one gives the message that names it.

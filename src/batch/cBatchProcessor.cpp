@@ -4,6 +4,7 @@
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "common/OrderedParallel.h"
+#include "common/SameFile.h"
 #include "common/cTraceLog.h"
 #include "image/Orientation.h"
 #include "image/cJPG.h"
@@ -93,6 +94,16 @@ std::string summaryText(const BatchResult& r, size_t total, const std::string& d
                     dir + ".";
     if (!r.failed.empty()) s += "\r\n" + plural(r.failed.size(), "file", "files") + " failed.";
     if (!r.kept.empty()) s += "\r\n" + plural(r.kept.size(), "existing file was", "existing files were") + " kept.";
+    if (!r.ignoredLines.empty()) {
+        // A few lines are enough to see a misspelling; a file that is no script at all
+        // would otherwise fill the screen.
+        constexpr size_t kListed = 10;
+        s += "\r\n\r\n" + plural(r.ignoredLines.size(), "script line was", "script lines were") +
+             " ignored (unknown keyword):";
+        for (size_t i = 0; i < r.ignoredLines.size() && i < kListed; ++i) s += "\r\n" + r.ignoredLines[i];
+        if (r.ignoredLines.size() > kListed)
+            s += "\r\n... and " + std::to_string(r.ignoredLines.size() - kListed) + " more";
+    }
     return s;
 }
 
@@ -116,8 +127,8 @@ UserMessage batchOutputNames(const std::vector<std::string>& files, const BatchO
     if (const std::string why = checkFileMask(options.outputMask); !why.empty())
         return {"Error", "The output file mask \"" + options.outputMask + "\" cannot be used: " + why};
     const std::string dir = addBackslash(removeTrailingBackslash(options.outputDirectory));
-    std::map<std::string, size_t> inputs, outputs;
-    for (size_t i = 0; i < files.size(); ++i) inputs.emplace(normal(files[i]), i);
+    std::map<std::string, size_t> outputs;
+    const RunInputs inputs(files);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string name =
             expandFileMask(files[i], options.outputMask, static_cast<int>(i + 1), options.maskOptions, &errors[i]);
@@ -127,9 +138,8 @@ UserMessage batchOutputNames(const std::vector<std::string>& files, const BatchO
         if (auto [at, fresh] = outputs.emplace(key, i); !fresh)
             return {"Error", files[at->second] + " and " + files[i] + " would both be saved as " + names[i] +
                                  ".  Choose an output file mask that gives every file its own name (%O or %C)."};
-        if (auto in = inputs.find(key); in != inputs.end() && in->second != i)
-            return {"Error", files[i] + " would be saved as " + names[i] +
-                                 ", which is another file of this batch.  Choose another output folder or mask."};
+        // Its own photo included: the photos are never written.
+        if (UserMessage refused = inputs.refusal(names[i]); !refused.empty()) return refused;
     }
     return {};
 }
@@ -156,6 +166,8 @@ BatchResult runBatch(JobHost& host, const std::vector<std::string>& files, const
         return r;
     }
     r.ran = true;
+    for (const BatchScriptLine& l : script.unknownLines)
+        r.ignoredLines.push_back("line " + std::to_string(l.number) + ": " + l.text);
     const int quality = script.quality.value_or(options.quality);
     const bool single = script.commands.size() == 1 && script.commands[0].line == 0;
 

@@ -29,6 +29,7 @@ struct BatchResult {
     std::vector<std::string> failed;     // the photos whose file was not made
     std::vector<std::string> kept;       // the photos whose existing output was kept (answer No)
     bool stopped = false;                // "Stop" ended the run early
+    std::vector<std::string> ignoredLines;   // "line 3: sharpen:1", the script's unknown keywords
     std::string summary;                 // the closing message, as shown
 };
 

@@ -48,6 +48,9 @@ CliRegistrar reg{{"badpixels",
                   "(made if missing), at the JPEG quality of the settings. Prints each copy written.\n"
                   "A block outside a photo, or a photo that cannot be read, is named on stderr.\n"
                   "An existing copy is replaced only with --yes (or a Yes on the terminal).\n"
-                  "  --out DIR   the folder for the repaired copies (never a photo's own folder)\n"}};
+                  "  --out DIR   the folder for the repaired copies (never a photo's own folder)\n"
+                  "example:\n"
+                  "  glimmet-cli badpixels ~/.config/Glimmet/PixelMap.txt ~/Pictures/night \\\n"
+                  "      --out ~/Pictures/repaired\n"}};
 
 } // namespace

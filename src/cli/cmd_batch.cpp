@@ -65,6 +65,9 @@ CliRegistrar reg{{"batch",
                   "                            \"%O_Processed.jpg\"); the rename codes apply\n"
                   "  --jobs N                  photos processed at once (default: the processors)\n"
                   "Script lines: Keyword:piece,piece,...  (\"#\" starts a comment), e.g.\n"
-                  "  Resample:1024,768,2   Filter:0,-1,0,-1,5,-1,0,-1,0,1,0,a   JPGQuality:90\n"}};
+                  "  Resample:1024,768,2   Filter:0,-1,0,-1,5,-1,0,-1,0,1,0,a   JPGQuality:90\n"
+                  "example:\n"
+                  "  glimmet-cli batch --script ~/BatchScript.txt --out ~/Pictures/web \\\n"
+                  "      ~/Pictures/holiday\n"}};
 
 } // namespace

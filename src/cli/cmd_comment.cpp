@@ -51,6 +51,8 @@ CliRegistrar reg{{"comment", "comment --add TEXT | --append TEXT | --remove FILE
                   "is named on stderr with the reason (exit status 1).\n"
                   "  --add TEXT      write TEXT as the comment\n"
                   "  --append TEXT   add TEXT after the file's comment (no separator)\n"
-                  "  --remove        remove the first comment\n"}};
+                  "  --remove        remove the first comment\n"
+                  "example:\n"
+                  "  glimmet-cli comment --add 'Lake shore, morning' ~/Pictures/holiday/dscn0012.jpg\n"}};
 
 } // namespace

@@ -20,4 +20,6 @@ static CliRegistrar reg{{"demo", "demo DIR                write a folder of demo
                              return 0;
                          },
                          "Creates DIR if needed and writes a dozen small JPEG files with EXIF data of\n"
-                         "several camera makes into it (the pictures `bash scripts/run` opens).\n"}};
+                         "several camera makes into it (the pictures `bash scripts/run` opens).\n"
+                         "example:\n"
+                         "  glimmet-cli demo /tmp/glimmet-demo\n"}};

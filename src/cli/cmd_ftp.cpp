@@ -120,6 +120,9 @@ CliRegistrar reg{{"ftp",
                   "  --tls                 refuse a server without TLS (TLS is always tried)\n"
                   "  --password-stdin      read the password from the first line of stdin; else\n"
                   "                        the desktop keyring, else it is asked on the terminal\n"
-                  "Each file sent is printed on stdout; failures are named on stderr.\n"}};
+                  "Each file sent is printed on stdout; failures are named on stderr.\n"
+                  "example:\n"
+                  "  glimmet-cli ftp --server ftp.example.org --user anna --dir /photos/2024 \\\n"
+                  "      ~/Pictures/web\n"}};
 
 } // namespace

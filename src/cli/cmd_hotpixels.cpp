@@ -41,6 +41,8 @@ CliRegistrar reg{{"hotpixels", "hotpixels [--count N] FILE  the brightest pixels
                   "(hotPixelThreshold, default 10): how many there are, then the N brightest as\n"
                   "[x, y] with their blue, green and red values. x counts from 0 at the left and\n"
                   "y from 0 at the top, as the lines of a bad-pixel map do (x|y|x|y|1 repairs one).\n"
-                  "  --count N   how many to list, 0 to 999 (default: hotPixelCount, 20)\n"}};
+                  "  --count N   how many to list, 0 to 999 (default: hotPixelCount, 20)\n"
+                  "example:\n"
+                  "  glimmet-cli hotpixels --count 50 ~/Pictures/darkframe.jpg\n"}};
 
 } // namespace

@@ -41,12 +41,16 @@ CliRegistrar regSave{{"save-data", "save-data FILE...       copy each photo's EX
                       "Writes the photo's EXIF or APP12 segment, byte for byte, to a side file named\n"
                       "after the photo (IMG_7.JPG -> IMG_7Data.bin) in the same folder, and prints\n"
                       "each side file written. An existing side file is replaced only with --yes (or\n"
-                      "a Yes on the terminal). A folder stands for its JPEG files.\n"}};
+                      "a Yes on the terminal). A folder stands for its JPEG files.\n"
+                      "example:\n"
+                      "  glimmet-cli save-data ~/Pictures/holiday/dscn0012.jpg\n"}};
 CliRegistrar regMerge{{"merge-data", "merge-data FILE...      put each photo's [FILENAME]Data.bin back into it",
                        runMergeData,
                        "Splices the side file's segment back in right after the start-of-image marker\n"
                        "and prints each photo merged into. A side file that is not exactly one EXIF or\n"
                        "APP12 segment is refused, and so is a photo that still holds such data; the\n"
-                       "photo is then left as it was.\n"}};
+                       "photo is then left as it was.\n"
+                       "example:\n"
+                       "  glimmet-cli merge-data ~/Pictures/holiday/dscn0012.jpg\n"}};
 
 } // namespace

@@ -226,7 +226,7 @@ int runInfo(const std::vector<std::string>& args)
         const std::string& path = files[n];
         const ImageInfo info = GGInfo(path, options, *cameras, &r.messages, detail);
         for (const UserMessage& m : r.messages)
-            if (m.title.rfind("GGInfo Error # ", 0) == 0) r.unreadable = true;
+            if (IsUnreadableFileMessage(m)) r.unreadable = true;
         if (r.unreadable) return r;   // its error is all there is to say about it
         std::string& out = r.text;
         out.reserve(fieldList ? 512 : 4096 + info.exifText.size());
@@ -282,6 +282,9 @@ CliRegistrar reg{{"info", "info FILE...            print the information record 
                   "                    focalLength,iso,flash,imageWidth,imageHeight; rating (0 to 5,\n"
                   "                    -1 for a reject) and pick (pick, reject or none) come from\n"
                   "                    the XMP packet\n"
-                  "  --recursive       a folder argument includes its sub-folders\n"}};
+                  "  --recursive       a folder argument includes its sub-folders\n"
+                  "example:\n"
+                  "  glimmet-cli info --fields make,model,captureDate,shutter,aperture \\\n"
+                  "      ~/Pictures/holiday\n"}};
 
 } // namespace

@@ -33,6 +33,8 @@ CliRegistrar reg{{"markers",
                   "markers FILE...         list the marker segments before the image data",
                   runMarkers,
                   "One line per segment: file, 1-based position, marker code (hex), stored length.\n"
-                  "  --recursive   a folder argument includes its sub-folders\n"}};
+                  "  --recursive   a folder argument includes its sub-folders\n"
+                  "example:\n"
+                  "  glimmet-cli markers ~/Pictures/holiday/dscn0012.jpg\n"}};
 
 } // namespace

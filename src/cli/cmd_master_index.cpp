@@ -48,6 +48,8 @@ CliRegistrar reg{
      "the size of its JPEG files in KB and their number (thumbnails not counted), and a\n"
      "total row. An earlier page is replaced only by a complete one. Prints the page.\n"
      "Exit 1 when a sub-folder could not be read (it is left out) or the page could not be\n"
-     "written; 2 when DIR cannot be listed.\n"}};
+     "written; 2 when DIR cannot be listed.\n"
+     "example:\n"
+     "  glimmet-cli master-index ~/Pictures/2024\n"}};
 
 } // namespace

@@ -31,6 +31,8 @@ CliRegistrar reg{{"noise", "noise FILE               noise analysis of a dark fr
                   runNoise,
                   "Prints the share of the photo's pixels in each low brightness range, per colour\n"
                   "channel and for the mean of the three, with each channel's mean and standard\n"
-                  "deviation. The photo is decoded at full size and left as it is.\n"}};
+                  "deviation. The photo is decoded at full size and left as it is.\n"
+                  "example:\n"
+                  "  glimmet-cli noise ~/Pictures/darkframe.jpg\n"}};
 
 } // namespace

@@ -91,6 +91,8 @@ CliRegistrar reg{
      "with the saved web page settings: the single page, or for the frame styles the\n"
      "navigation page and the frameset page. --title replaces the page title (HTML allowed).\n"
      "Prints the page to open. Exit 2 when DIR has no thumbnails; 1 when the page could not\n"
-     "be written (the message names the error).\n"}};
+     "be written (the message names the error).\n"
+     "example:\n"
+     "  glimmet-cli page --style vertical --title 'Summer 2024' ~/Pictures/holiday\n"}};
 
 } // namespace

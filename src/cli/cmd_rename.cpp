@@ -151,6 +151,9 @@ CliRegistrar reg{
      "  --dry-run     print what would be renamed, change nothing\n"
      "  --recursive   a folder means the JPEGs of its sub-folders, one level down, each\n"
      "                with its own counter (a change of letter case alone is left out)\n"
-     "  --undo        put the names of the last rename back (no mask, no files)\n"}};
+     "  --undo        put the names of the last rename back (no mask, no files)\n"
+     "example:\n"
+     "  glimmet-cli --set optYearFormat=0 --set optMonthFormat=2 --set optTimeFormat=0 \\\n"
+     "      rename --mask '%Y-%M-%D_%H%N%S' --dry-run ~/Pictures/holiday\n"}};
 
 } // namespace

@@ -100,6 +100,8 @@ CliRegistrar reg{{"report", "report [--tab|--text] [--recursive] [--merge] FILE.
                   "  --tab, --text   the report style\n"
                   "  --recursive     DIR: a report in every sub-folder (one level deep)\n"
                   "  --merge         DIR: collect the sub-folders' reports in\n"
-                  "                  \"imageinf master list.txt\" (after --recursive: of the new ones)\n"}};
+                  "                  \"imageinf master list.txt\" (after --recursive: of the new ones)\n"
+                  "example:\n"
+                  "  glimmet-cli report --tab --recursive --merge ~/Pictures/2024\n"}};
 
 } // namespace

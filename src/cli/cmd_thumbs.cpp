@@ -188,6 +188,9 @@ CliRegistrar reg{
      "  --no-page                    thumbnails only\n"
      "The summary (counts) goes to stderr, the page written to stdout. Exit 1 when a file got\n"
      "no thumbnail, 2 when nothing was done (stopped, no size, or the folder could not be\n"
-     "made).\n"}};
+     "made).\n"
+     "example:\n"
+     "  glimmet-cli thumbs --method extract-or-create --width 160 --resized 1024x \\\n"
+     "      ~/Pictures/holiday\n"}};
 
 } // namespace

@@ -78,6 +78,8 @@ CliRegistrar reg{{"touch", "touch [--recursive] FILE...|DIR  set each file's tim
                   "its JPEG files. A file without a capture time keeps its times and is named on\n"
                   "stderr (exit status 1).\n"
                   "  --recursive   a folder means the JPEG files of its sub-folders, one level\n"
-                  "                down (as the window's \"Multiple Directories\" job)\n"}};
+                  "                down (as the window's \"Multiple Directories\" job)\n"
+                  "example:\n"
+                  "  glimmet-cli touch --recursive ~/Pictures/2024\n"}};
 
 } // namespace

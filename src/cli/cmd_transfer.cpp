@@ -94,6 +94,8 @@ CliRegistrar reg{
      "                  video and their XMP/THM side files\n"
      "  --skip-transferred  leave files whose copy in DST has the same name, size and time\n"
      "  --verify        compare each copy with its source before a move deletes it\n"
-     "  --dry-run       list what would be copied, change nothing\n"}};
+     "  --dry-run       list what would be copied, change nothing\n"
+     "example:\n"
+     "  glimmet-cli transfer --move --dated yyyy-mm-dd /media/$USER/CARD/DCIM ~/Pictures\n"}};
 
 } // namespace

@@ -84,6 +84,8 @@ CliRegistrar reg{{"transform", "transform OPTION FILE...|DIR  lossless jpegtran 
                   "                     the right or bottom edge trims them off\n"
                   "  --skip-imperfect   ... leaves such a file unchanged (default: ask)\n"
                   "  --keep-orientation leave the EXIF orientation and thumbnail as they were\n"
-                  "WAIT_TIME (milliseconds, default 100000) limits each run of jpegtran.\n"}};
+                  "WAIT_TIME (milliseconds, default 100000) limits each run of jpegtran.\n"
+                  "example:\n"
+                  "  glimmet-cli --yes transform -rotate 90 --trim-edges ~/Pictures/portrait*.jpg\n"}};
 
 } // namespace

@@ -43,4 +43,6 @@ static CliRegistrar reg{{"version", "version                 print the program v
                              return libraryMissing ? 1 : 0;
                          },
                          "  --verbose     also where the pixel library, the network module and the data files\n"
-                         "                were found\n"}};
+                         "                were found\n"
+                         "example:\n"
+                         "  glimmet-cli version --verbose\n"}};

@@ -173,9 +173,9 @@ int main(int argc, char** argv)
         return listCommands(stderr);
     }
     ctx.command = command->name;
-    if (std::find(words.begin(), std::find(words.begin(), words.end(), "--"), "--help") !=
-        words.end())
-        return helpFor(command->name);
+    // "--help" asks for help only among the options; after "--" it is a file name.
+    const auto operandsOnly = std::find(words.begin(), words.end(), "--");
+    if (std::find(words.begin(), operandsOnly, "--help") != operandsOnly) return helpFor(command->name);
     const int status = command->run(words);
     std::fflush(stdout);
     return ctx.questionUnanswered() ? 2 : status;

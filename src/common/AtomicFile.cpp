@@ -72,6 +72,31 @@ pid_t temporaryOwner(const char* name)
     return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
+bool allOf(const char* from, const char* to, int (*is)(int))
+{
+    for (; from < to; ++from)
+        if (!is(static_cast<unsigned char>(*from))) return false;
+    return true;
+}
+
+// Names earlier versions gave their temporary files, which carry no process number:
+// ".NAME.<12 hex>.tmp" (the writer), ".NAME.<10 hex>.part" (card transfer) and
+// ".tmpSrc<6>" / ".tmpDst<6>" (transformations).
+bool earlierTemporaryName(const char* name)
+{
+    const size_t len = std::strlen(name);
+    if (len < 8 || name[0] != '.') return false;
+    auto hexBefore = [&](const char* suffix, size_t digits) {
+        const size_t sl = std::strlen(suffix);
+        if (len < sl + digits + 3 || std::strcmp(name + len - sl, suffix) != 0) return false;
+        const char* end = name + len - sl;
+        return end[-static_cast<long>(digits) - 1] == '.' && allOf(end - digits, end, std::isxdigit);
+    };
+    if (hexBefore(".tmp", 12) || hexBefore(".part", 10)) return true;
+    return len == 13 && (std::strncmp(name, ".tmpSrc", 7) == 0 || std::strncmp(name, ".tmpDst", 7) == 0) &&
+           allOf(name + 7, name + 13, std::isalnum);
+}
+
 // Linking an unnamed file needs /proc (linkat with AT_EMPTY_PATH needs a privilege).
 bool canLinkUnnamed()
 {
@@ -527,11 +552,14 @@ size_t removeStaleTemporaries(const std::string& folder, std::chrono::seconds mi
     size_t removed = 0;
     while (const dirent* d = ::readdir(dir)) {
         const pid_t owner = temporaryOwner(d->d_name);
-        if (owner == 0 || owner == ::getpid()) continue;
+        // A name of an earlier version cannot say whether its writer still runs; an hour is
+        // far longer than any of them took to write one file.
+        const bool earlier = owner == 0 && earlierTemporaryName(d->d_name);
+        if ((owner == 0 && !earlier) || owner == ::getpid()) continue;
         struct stat st{};
         if (::fstatat(dfd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (now - st.st_mtime < minAge.count()) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;   // still running (or not ours to ask)
+        if (now - st.st_mtime < (earlier ? std::max<long>(minAge.count(), 3600) : minAge.count())) continue;
+        if (!earlier && (::kill(owner, 0) == 0 || errno != ESRCH)) continue;   // still running
         if (::unlinkat(dfd, d->d_name, 0) == 0) ++removed;
     }
     ::closedir(dir);

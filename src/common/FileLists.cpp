@@ -16,8 +16,7 @@ namespace {
 
 enum class Want { JpegFiles, Folders };
 
-// Names in `directory` of the wanted kind, no dot-entries, sorted case-insensitively (exact
-// order among names that differ only in case, so a listing is always the same).
+// Names in `directory` of the wanted kind, no dot-entries, in listing order (listingLess).
 int listNames(const std::string& directory, Want want, std::vector<std::string>& names)
 {
     names.clear();
@@ -51,10 +50,7 @@ int listNames(const std::string& directory, Want want, std::vector<std::string>&
     ::closedir(d);
     if (err != 0)
         return err;
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        int c = compareText(a, b);
-        return c != 0 ? c < 0 : a < b;
-    });
+    sortListing(names);
     return 0;
 }
 

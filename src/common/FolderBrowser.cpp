@@ -2,8 +2,10 @@
 
 #include "common/FileFunctions.h"
 #include "common/FileLists.h"
+#include "common/SortSearch.h"
 #include "common/VBError.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -26,13 +28,15 @@ void FolderBrowser::setFolder(const std::string& folder) { folder_ = withoutFina
 bool FolderBrowser::ensureList(UserMessage* message)
 {
     // Linux names are case-sensitive, so the folder comparison is exact.
-    if (hasList_ && listed_ == folder_) return true;
+    if (hasList_ && listed_ == folder_ && !changed_) return true;
     return reread(message);
 }
 
 bool FolderBrowser::reread(UserMessage* message)
 {
     names_.clear();
+    changed_ = false;
+    ++reads_;
     if (int err = listJpegNames(folder_, names_)) {
         names_.clear();
         hasList_ = false;
@@ -74,9 +78,12 @@ std::optional<size_t> FolderBrowser::indexOf(const std::string& p) const
     // A bare name counts too: the position may have been given without its folder.
     const bool inFolder = p.size() > prefix.size() && p.compare(0, prefix.size(), prefix) == 0;
     const std::string_view name = inFolder ? std::string_view(p).substr(prefix.size()) : p;
-    for (size_t i = 0; i < names_.size(); ++i)
-        if (names_[i] == name) return i;
-    return std::nullopt;
+    const auto it = std::lower_bound(names_.begin(), names_.end(), name,
+                                     [](const std::string& a, std::string_view b) {
+                                         return listingLess(a, b);
+                                     });
+    if (it == names_.end() || *it != name) return std::nullopt;
+    return static_cast<size_t>(it - names_.begin());
 }
 
 std::optional<size_t> FolderBrowser::target(Move move, int step) const
@@ -91,8 +98,8 @@ std::optional<size_t> FolderBrowser::target(Move move, int step) const
     const long s = step >= n || step < 1 ? 1 : step;
     long t = 0;
     if (move == Move::Next) {
-        t = current_.empty() ? s : i + s;
-        if (t > n) t -= n;
+        // From a file not listed (i = n + 1) in a one-file list, i + s is past 2n.
+        t = current_.empty() ? s : (i + s - 1) % n + 1;
     } else {
         t = i - s;
         if (t < 1) t += n;
@@ -104,14 +111,14 @@ std::optional<std::string> FolderBrowser::targetFile(Move move, int step, UserMe
 {
     if (!ensureList(message)) return std::nullopt;
     const bool checked = move == Move::Next || move == Move::Previous;
-    for (int tries = 0; tries < kMaxRereads; ++tries) {
+    // Each round removes a name, so the walk ends even if every listed file vanished.
+    for (;;) {
         const std::optional<size_t> t = target(move, step);
         if (!t) return std::nullopt;
         std::string p = path(*t);
         if (!checked || isFile(p)) return p;
-        if (!reread(message)) return std::nullopt;
+        names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(*t));
     }
-    return std::nullopt;
 }
 
 std::vector<std::string> FolderBrowser::neighboursOf(const std::string& p) const

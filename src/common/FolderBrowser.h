@@ -8,10 +8,13 @@
 #include <vector>
 
 // The viewer's walk through the JPEG files of one folder: the browsed folder, its sorted
-// file list (read lazily, and again whenever a target has vanished), and the position.
+// file list (read lazily, and again after the window saw the folder change), and the
+// position.
 //
 // The position is a path, not an index, so it survives a re-read: after a deletion the
-// neighbours are found again from the same file. Moving the position is the caller's
+// neighbours are found again from the same file. The list is in listing order, so the
+// position is found by binary search: a step costs the same in a folder of 100,000 files
+// as in one of ten. Moving the position is the caller's
 // decision (moveTo), separate from finding a target (target/targetFile): a window may move
 // only after a display succeeded, or first and then display.
 //
@@ -19,9 +22,6 @@
 class FolderBrowser {
 public:
     enum class Move { First, Last, Next, Previous };
-    // A file that stays listed but never exists (a race with another program) must not
-    // make the walk spin for ever.
-    static constexpr int kMaxRereads = 1000;
 
     // The folder to browse from now on; its list is read when it is first needed.
     void setFolder(const std::string& folder);
@@ -39,6 +39,11 @@ public:
     using Keep = std::function<bool(const std::string& path)>;
     void setKeep(Keep keep);
     bool filtered() const { return static_cast<bool>(keep_); }
+    // The folder changed on disk: the list stays usable (for the neighbours) until the next
+    // ensureList reads it again, once however many changes came meanwhile.
+    void markChanged() { changed_ = true; }
+    // How many times the folder has been read.
+    size_t reads() const { return reads_; }
 
     const std::vector<std::string>& names() const { return names_; }
     size_t size() const { return names_.size(); }
@@ -61,7 +66,8 @@ public:
     std::optional<size_t> target(Move move, int step = 1) const;
 
     // The file a navigation command shows: ensures the list, then for Next and Previous
-    // re-reads it while the target has vanished meanwhile. nullopt when the folder holds no
+    // drops a target that has vanished meanwhile from the list and looks again (no re-read:
+    // a folder of 100,000 files is not listed again for each deleted neighbour). nullopt when the folder holds no
     // JPEG (any more) or cannot be read (`message` says why). Does not move the position.
     std::optional<std::string> targetFile(Move move, int step = 1, UserMessage* message = nullptr);
 
@@ -75,6 +81,8 @@ private:
     std::string folder_;
     std::string listed_;   // the folder names_ was read for; "" when there is no list
     bool hasList_ = false;
+    bool changed_ = false;
+    size_t reads_ = 0;
     std::vector<std::string> names_;
     std::string current_;
     Keep keep_;

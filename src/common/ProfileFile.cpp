@@ -84,16 +84,30 @@ ProfileFile::Line ProfileFile::parse(std::string raw) {
 }
 
 std::pair<size_t, size_t> ProfileFile::findSection(const std::string& section) const {
-    const std::string wanted = trim(section);
-    size_t first = std::string::npos;
-    if (wanted.empty()) first = 0; // keys above the first header
-    for (size_t i = 0; i < lines_.size() && first == std::string::npos; ++i)
-        if (lines_[i].kind == Line::Section && equalsIgnoreCase(lines_[i].name, wanted)) first = i;
-    if (first == std::string::npos) return {first, first};
-    size_t end = first + (wanted.empty() ? 0 : 1);
-    while (end < lines_.size() && lines_[end].kind != Line::Section)
-        ++end;
-    return {first, end};
+    if (!sectionsIndexed_) {
+        sections_.clear();
+        size_t open = std::string::npos; // the header whose range is still open
+        std::string openName;
+        auto close = [&](size_t end) {
+            if (open != std::string::npos) sections_.try_emplace(openName, open, end);
+        };
+        size_t i = 0;
+        for (; i < lines_.size(); ++i) {
+            if (lines_[i].kind != Line::Section) continue;
+            if (open == std::string::npos && sections_.empty()) sections_.try_emplace("", 0, i);
+            close(i);
+            open = i;
+            openName = toLowerAscii(lines_[i].name);
+        }
+        close(i);
+        // Keys above the first header, or the whole file when it has none.
+        sections_.try_emplace("", 0, i);
+        sectionsIndexed_ = true;
+    }
+    const std::string wanted = toLowerAscii(trim(section));
+    const auto it = sections_.find(wanted);
+    if (it == sections_.end()) return {std::string::npos, std::string::npos};
+    return it->second;
 }
 
 size_t ProfileFile::findKey(const std::string& section, const std::string& key) const {
@@ -130,6 +144,7 @@ void ProfileFile::set(const std::string& section, const std::string& key,
     size_t i = findKey(section, key);
     if (i != std::string::npos) {
         lines_[i] = parse(lines_[i].name + "=" + clean);
+        if (lines_[i].kind != Line::Key) sectionsIndexed_ = false;
         return;
     }
     const std::string name = trim(key);
@@ -138,13 +153,21 @@ void ProfileFile::set(const std::string& section, const std::string& key,
         lines_.push_back(parse("[" + trim(section) + "]"));
         lines_.push_back(parse(name + "=" + clean));
         finalEol_ = true;
+        sectionsIndexed_ = false;
         return;
     }
     // After the section's last non-blank line, so blank lines that part sections stay put.
     size_t at = end;
     while (at > first && lines_[at - 1].kind == Line::Other && trim(lines_[at - 1].raw).empty())
         --at;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), parse(name + "=" + clean));
+    Line added = parse(name + "=" + clean);
+    // A key line grows its section by one and moves the sections after it.
+    if (added.kind != Line::Key) sectionsIndexed_ = false;
+    for (auto& [sectionName, range] : sections_) {
+        if (range.first == first && range.second == end) ++range.second;
+        else if (range.first >= at) ++range.first, ++range.second;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
     if (at == lines_.size() - 1) finalEol_ = true;
 }
 
@@ -152,6 +175,7 @@ bool ProfileFile::remove(const std::string& section, const std::string& key) {
     size_t i = findKey(section, key);
     if (i == std::string::npos) return false;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+    sectionsIndexed_ = false;
     return true;
 }
 
@@ -183,10 +207,11 @@ std::vector<ProfileFile::Entry> ProfileFile::entries() const {
     return out;
 }
 
-int ProfileFile::save() const {
+int ProfileFile::save(WriteFaults* faults) const {
     const std::string bytes = text();
     return AtomicWriteFile(path_,
-                           std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+                           std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                           false, faults);
 }
 
 std::string VBGetString(const ProfileFile& profile, const std::string& section,

@@ -2,8 +2,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+class WriteFaults;
 
 // Profile (.ini) files as the program has always read and written them: "[Section]" lines,
 // "Key=Value" lines, ";" comments. Section and key names match without regard to case;
@@ -35,7 +38,7 @@ public:
 
     // Writes the profile back through a temporary file renamed over the original.
     // Returns 0 or the errno of the failure (the original is then unchanged).
-    int save() const;
+    int save(WriteFaults* faults = nullptr) const;
 
     std::string text() const;
 
@@ -65,6 +68,11 @@ private:
 
     std::string path_;
     std::vector<Line> lines_;
+    // Where each section is ([first, end) by its lower-case name), made on the first lookup
+    // and dropped when lines come or go: reading or saving every setting is then one pass
+    // over the file instead of one per key.
+    mutable std::unordered_map<std::string, std::pair<size_t, size_t>> sections_;
+    mutable bool sectionsIndexed_ = false;
     std::string eol_ = "\r\n";
     bool finalEol_ = true;
     int loadError_ = 0;

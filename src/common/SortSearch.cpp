@@ -20,6 +20,35 @@ int compareText(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : 1;
 }
 
+bool listingLess(std::string_view a, std::string_view b)
+{
+    const int c = compareText(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+void sortListing(std::vector<std::string>& names)
+{
+    // Comparing folded keys byte by byte (unsigned, shorter first on a common prefix) is
+    // exactly compareText; the exact name breaks ties as listingLess does.
+    struct Keyed {
+        std::string key, name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(names.size());
+    for (std::string& n : names) {
+        std::string key = n;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        keyed.push_back({std::move(key), std::move(n)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[i].name);
+}
+
 void swapValues(std::string& a, std::string& b)
 {
     std::swap(a, b);

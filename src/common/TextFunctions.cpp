@@ -59,24 +59,27 @@ std::string colorToHtml(uint32_t color)
 
 std::string formatHex(int64_t number, std::string_view mask)
 {
+    std::string out;
+    appendHex(out, number, mask);
+    return out;
+}
+
+void appendHex(std::string& out, int64_t number, std::string_view mask)
+{
     static const char digits[] = "0123456789ABCDEF";
     uint64_t n = number < 0 && number >= INT32_MIN ? uint64_t(uint32_t(int32_t(number)))
                                                    : uint64_t(number);
-    std::string hex;
+    char hex[16];
+    size_t len = 0;
     do {
-        hex.insert(hex.begin(), digits[n & 0xF]);
+        hex[sizeof hex - ++len] = digits[n & 0xF];
         n >>= 4;
     } while (n != 0);
-    if (mask.size() <= hex.size())
-        return hex;
-    std::string prefix;
-    for (size_t i = mask.size() - hex.size(); i-- > 0;) {
-        char m = mask[i];
-        if (m == '#')
-            continue;
-        prefix.insert(prefix.begin(), m);   // "0" and literals alike
-    }
-    return prefix + hex;
+    // The mask's characters left of the digits, "#" dropped.
+    if (mask.size() > len)
+        for (char m : mask.substr(0, mask.size() - len))
+            if (m != '#') out += m;
+    out.append(hex + sizeof hex - len, len);
 }
 
 std::string appendIfKnown(std::string_view text, std::string_view value, std::string_view label)

@@ -32,6 +32,8 @@ std::string colorToHtml(uint32_t color);
 // anything else is copied. formatHex(26, "0x0000") == "0x001A". Negative numbers are
 // shown as their 32-bit two's complement, as the EXIF tables print them.
 std::string formatHex(int64_t number, std::string_view mask = {});
+// The same appended to `out` (no allocation while `out` has room).
+void appendHex(std::string& out, int64_t number, std::string_view mask = {});
 
 // text + label + value when the value is known (not empty and not "--"); else the text.
 std::string appendIfKnown(std::string_view text, std::string_view value, std::string_view label);

@@ -2,18 +2,16 @@
 
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
+#include "common/SameFile.h"
 #include "editor/BadPixelMap.h"
 #include "image/cJPG.h"
 
-#include <filesystem>
 
 namespace {
 
-// True when both names are the same file (a link or another spelling included).
-bool sameFile(const std::string& a, const std::string& b)
+std::string copyPath(const std::string& outDir, const std::string& photo)
 {
-    std::error_code ec;
-    return a == b || std::filesystem::equivalent(a, b, ec);
+    return outDir + (outDir.ends_with('/') ? "" : "/") + fileNamePart(photo);
 }
 
 } // namespace
@@ -29,6 +27,16 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
     }
     result.mapRead = true;
 
+    // Every copy is checked before the first is written: a later photo of the run must not
+    // be replaced by an earlier one's copy either.
+    const RunInputs inputs(files);
+    for (const std::string& file : files)
+        if (UserMessage refused = inputs.refusal(copyPath(options.outDir, file)); !refused.empty()) {
+            host.showMessage(refused, MsgIcon::Critical);
+            result.failed = files;
+            return result;
+        }
+
     JobProgress progress(host, JobStyle{}, "Removing bad pixels...");
     for (const std::string& file : files) {
         if (progress.shouldStop()) {
@@ -36,20 +44,16 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
             break;
         }
         progress.status("Removing bad pixels from " + file);
-        const std::string out =
-            options.outDir + (options.outDir.ends_with('/') ? "" : "/") + fileNamePart(file);
+        const std::string out = copyPath(options.outDir, file);
         const auto fail = [&](const std::string& text) {
             if (!text.empty()) host.showMessage({"", file + ": " + text}, MsgIcon::Exclamation);
             result.failed.push_back(file);
         };
-        if (sameFile(out, file)) {
-            fail("the repaired copy would replace the photo itself; choose another output folder.");
-            continue;
-        }
         cJPG jpg;
-        // The image object's own messages (codec errors) name the photo too.
+        // The image object's own messages name the file it works on: the photo while it is
+        // read, the copy while that is written.
         jpg.setMessageSink([&](const UserMessage& m, MsgIcon icon) {
-            host.showMessage({m.title, file + ": " + m.text}, icon);
+            host.showMessage({m.title, jpg.FileName() + ": " + m.text}, icon);
         });
         jpg.setAutoOrientation(options.autoOrientation);
         jpg.setFileName(file);
@@ -62,16 +66,16 @@ BadPixelFilesResult removeBadPixelsFromFiles(JobHost& host, const std::vector<st
             fail(outside.empty() ? "Problem occured removing bad pixels" : outside.text);
             continue;
         }
-        if (options.keepImageData) jpg.ExtractImageDataBlock();   // from the photo
+        // The block goes in with the same write as the pixels: a copy is whole or not there.
+        const bool keep = options.keepImageData && jpg.ExtractImageDataBlock();   // from the photo
         jpg.setFileName(out);
         if (!confirmOverwrite(out, host)) {
             fail("");
             continue;
         }
         jpg.setQuality(options.quality);
-        // The block goes in with the picture, in one write (and says "upright" when the
-        // picture was turned).
-        if (!jpg.Save(options.keepImageData)) {
+        // (The block says "upright" when the picture was turned.)
+        if (!jpg.Save(keep)) {
             fail("");
             continue;
         }

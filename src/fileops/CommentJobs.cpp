@@ -2,8 +2,10 @@
 
 #include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
+#include "common/FileLock.h"
 #include "common/JobHost.h"
 #include "metadata/JpegComment.h"
+#include "metadata/SpliceCheck.h"
 
 namespace {
 
@@ -14,6 +16,7 @@ struct LoadedFile {
     UserMessage readError;
     CommentBlock block;
     bool usable = false;   // read, and the comment positions fit the bytes
+    std::string why;       // why the comment cannot go where the positions say
 };
 
 LoadedFile load(const std::string& path)
@@ -23,6 +26,8 @@ LoadedFile load(const std::string& path)
     if (f.bytes.empty()) return f;
     f.block = FindCommentBlock(AsBytes(f.bytes));
     f.usable = CommentBlockFits(f.block, AsBytes(f.bytes));
+    if (f.usable) f.why = spliceRefusal(AsBytes(f.bytes), static_cast<size_t>(f.block.start) - 1);
+    f.usable = f.usable && f.why.empty();
     return f;
 }
 
@@ -37,10 +42,19 @@ CommentResult failed(UserMessage why)
     return r;
 }
 
+// Another program kept the file locked for too long.
+CommentResult busy(JobHost& host, const FileLock& lock, bool quiet)
+{
+    const UserMessage why{"Comment Error", lock.message()};
+    if (!quiet) host.messageBox(why.title, why.text, MsgButtons::OK, MsgIcon::Exclamation);
+    return failed(why);
+}
+
 // A file that could not be read or whose comment positions do not fit its bytes.
 UserMessage unusable(const LoadedFile& f)
 {
-    return f.bytes.empty() ? f.readError : kCantInsert;
+    if (f.bytes.empty()) return f.readError;
+    return f.why.empty() ? kCantInsert : UserMessage{kCantInsert.title, kCantInsert.text + ": " + f.why + "."};
 }
 
 // Where a changed file goes: to disk at once, or into the job's group, which reports its
@@ -72,9 +86,14 @@ CommentResult addComment(JobHost& host, const std::string& path, const std::stri
                          bool quiet, bool append, const CommentOptions& options,
                          const Destination& to)
 {
+    // Held from the read to the replacement: an append made meanwhile elsewhere is kept.
+    const FileLock lock(path);
+    if (!lock.locked()) return busy(host, lock, quiet);
     LoadedFile f = load(path);
     if (!f.usable) {
-        if (!quiet) host.messageBox(kCantInsert.title, kCantInsert.text, MsgButtons::OK, MsgIcon::Exclamation);
+        // A file refused by the splice check says why; others keep the classic box.
+        const UserMessage box = f.why.empty() ? kCantInsert : unusable(f);
+        if (!quiet) host.messageBox(box.title, box.text, MsgButtons::OK, MsgIcon::Exclamation);
         return failed(unusable(f));
     }
     if (f.block.length > 0 && !quiet && !append &&
@@ -101,6 +120,8 @@ CommentResult addComment(JobHost& host, const std::string& path, const std::stri
 CommentResult removeComment(JobHost& host, const std::string& path, bool quiet,
                             const CommentOptions& options, const Destination& to)
 {
+    const FileLock lock(path);
+    if (!lock.locked()) return busy(host, lock, quiet);
     LoadedFile f = load(path);
     if (f.usable && f.block.length == 0 && !quiet) {
         host.messageBox(kNoComment.title, kNoComment.text, MsgButtons::OK, MsgIcon::Exclamation);

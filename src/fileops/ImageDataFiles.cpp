@@ -2,6 +2,7 @@
 
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
+#include "common/SameFile.h"
 #include "image/cJPG.h"
 #include "metadata/ImageDataBlock.h"
 #include "metadata/JpegSegments.h"
@@ -42,6 +43,14 @@ std::string mergeSummary(size_t merged, size_t failed)
 ImageDataRunResult saveImageData(JobHost& host, const std::vector<std::string>& files, FileTimes times)
 {
     ImageDataRunResult r;
+    const RunInputs inputs(files);
+    for (const std::string& file : files)
+        if (UserMessage refused = dataFileName(file).empty() ? UserMessage{} : inputs.refusal(dataFileName(file));
+            !refused.empty()) {
+            host.showMessage(refused, MsgIcon::Critical);
+            for (const std::string& f : files) r.failed.emplace_back(f, "");
+            return r;
+        }
     cJPG jpg;
     jpg.setMessageHost(host);
     for (const std::string& file : files) {

@@ -51,13 +51,6 @@ std::string unusedNameBeside(const std::string& path)
 
 } // namespace
 
-bool sameFile(const std::string& a, const std::string& b)
-{
-    struct stat sa{}, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 int renameNoReplace(const std::string& from, const std::string& to)
 {
     int err = renameExclusive(from, to);

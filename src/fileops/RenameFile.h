@@ -1,4 +1,5 @@
 #pragma once
+#include "common/SameFile.h"
 #include "common/UserMessage.h"
 
 #include <string>
@@ -16,5 +17,3 @@ int renameNoReplace(const std::string& from, const std::string& to);
 bool renameFile(const std::string& newPath, const std::string& oldPath,
                 UserMessage* message = nullptr);
 
-// True when both paths name the same file (same device and inode).
-bool sameFile(const std::string& a, const std::string& b);

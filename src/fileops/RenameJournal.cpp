@@ -40,19 +40,9 @@ std::string unescape(std::string_view text)
     return out;
 }
 
-std::string journalText(const std::vector<RenameJournalJob>& jobs)
-{
-    std::string text;
-    for (const RenameJournalJob& job : jobs) {
-        text += "B " + job.time + "\n";
-        for (const RenamePair& p : job.renames) text += "R " + escape(p.from) + "\t" + escape(p.to) + "\n";
-    }
-    return text;
-}
-
 int rewriteJournal(const std::string& path, const std::vector<RenameJournalJob>& jobs)
 {
-    const std::string text = journalText(jobs);
+    const std::string text = renameJournalText(jobs);
     return AtomicWriteFile(path, std::span<const uint8_t>(
                                      reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
@@ -74,23 +64,41 @@ std::string defaultRenameJournalPath()
     return ProgramDir() + "RenameJournal.txt";
 }
 
-std::vector<RenameJournalJob> readRenameJournal(const std::string& journalPath)
+std::string renameJournalText(const std::vector<RenameJournalJob>& jobs)
+{
+    std::string text;
+    for (const RenameJournalJob& job : jobs) {
+        text += "B " + job.time + "\n";
+        for (const RenamePair& p : job.renames) text += "R " + escape(p.from) + "\t" + escape(p.to) + "\n";
+    }
+    return text;
+}
+
+std::vector<RenameJournalJob> parseRenameJournal(std::string_view text)
 {
     std::vector<RenameJournalJob> jobs;
-    std::ifstream in(journalPath, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("B ", 0) == 0) {
-            jobs.push_back({line.substr(2), {}});
-        } else if (line.rfind("R ", 0) == 0 && !jobs.empty()) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.starts_with("B ")) {
+            jobs.push_back({std::string(line.substr(2)), {}});
+        } else if (line.starts_with("R ") && !jobs.empty()) {
             const size_t tab = line.find('\t', 2);
-            if (tab == std::string::npos) continue;   // a line cut short by a crash
-            jobs.back().renames.push_back(
-                {unescape(std::string_view(line).substr(2, tab - 2)),
-                 unescape(std::string_view(line).substr(tab + 1))});
+            if (tab == std::string_view::npos) continue;   // a line cut short by a crash
+            jobs.back().renames.push_back({unescape(line.substr(2, tab - 2)), unescape(line.substr(tab + 1))});
         }
     }
     return jobs;
+}
+
+std::vector<RenameJournalJob> readRenameJournal(const std::string& journalPath)
+{
+    std::ifstream in(journalPath, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    return parseRenameJournal(text);
 }
 
 std::string followRenames(const std::vector<RenameJournalJob>& jobs, const std::string& path)

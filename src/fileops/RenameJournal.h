@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The undo journal of the rename jobs: every job that renames files records each old and
@@ -28,6 +29,11 @@ std::string defaultRenameJournalPath();
 
 // Every job on record, oldest first (an unreadable or missing file gives none).
 std::vector<RenameJournalJob> readRenameJournal(const std::string& journalPath);
+
+// The jobs of a journal's text, and the text of jobs (what the file holds). A line that is
+// neither a job nor a whole rename of one is passed over.
+std::vector<RenameJournalJob> parseRenameJournal(std::string_view text);
+std::string renameJournalText(const std::vector<RenameJournalJob>& jobs);
 
 // Where a file that was at `path` is now, after the renames on record that came later.
 std::string followRenames(const std::vector<RenameJournalJob>& jobs, const std::string& path);

@@ -336,7 +336,7 @@ TransferReport transferImages(JobHost& host, const std::string& source,
         const std::string from = files[i].folder + name, to = dst + name;
         const bool exists = existing.count(toLowerAscii(name)) > 0;
         if (exists && sameFile(from, to)) {
-            r.problems.push_back(from + ": is the same file as " + to);
+            r.problems.push_back(from + ": " + sameFileRefusal(to, from).text);
             ++r.declined;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "fileops/Transform.h"
 
 #include "common/AtomicFile.h"
+#include "common/FileLock.h"
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "common/MappedFile.h"
@@ -195,6 +196,10 @@ bool FileTransform::run(TransformReport& report)
         image_);
     // Looked for first, so that a message about the image can tell whether the tool is there.
     tool_ = findProgram("jpegtran", options_.toolDirs);
+    // Held from the first look at the image until the result has taken its place: another
+    // process turning the same image waits and then turns this result, not the original.
+    const FileLock lock(resolveLinks(image_));
+    if (!lock.locked()) return fail({513, lock.message(), 0.5, {}}, report);
     bool skip = false;
     if (!prepare(report, skip)) return false;
     if (skip) {

@@ -1,12 +1,19 @@
 #include "image/ImageCommands.h"
 
 #include "common/FileFunctions.h"
+#include "common/FileLock.h"
 #include "common/JobHost.h"
 #include "image/cJPG.h"
 
 bool saveImage(cJPG& jpg, const SaveOptions& options, JobHost& host)
 {
     if (!confirmOverwrite(jpg.FileName(), host)) return false;
+    // The data carried over is the data of the file replaced, whatever another program does.
+    const FileLock lock(jpg.FileName());
+    if (!lock.locked()) {
+        host.showMessage({"Save", lock.message()}, MsgIcon::Exclamation);
+        return false;
+    }
     jpg.setQuality(options.quality);
     jpg.setKeepFileDate(options.keepFileDate);
     const bool keep = options.keepImageData;

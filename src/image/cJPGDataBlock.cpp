@@ -2,8 +2,11 @@
 // out, and splicing them into a file that lost them.
 #include "image/cJPG.h"
 
+#include "common/FileLock.h"
+
 #include "metadata/ImageDataBlock.h"
 #include "metadata/JpegSegments.h"
+#include "metadata/SpliceCheck.h"
 
 bool cJPG::ExtractImageDataBlock()
 {
@@ -37,6 +40,12 @@ std::string cJPG::withImageDataBlock(std::string jpeg) const
 bool cJPG::InsertImageDataBlock()
 {
     if (FileName_.empty() || ImageDataBlock_.empty()) return false;
+    // Held from the read to the replacement, so a change made meanwhile elsewhere is kept.
+    const FileLock lock(FileName_);
+    if (!lock.locked()) {
+        message(lock.message());
+        return false;
+    }
     if (FindImageDataMarker() != 0) {
         message(FileName_ + " already contains data.  Cannot insert any more!");
         return false;
@@ -47,6 +56,12 @@ bool cJPG::InsertImageDataBlock()
         const std::span<const uint8_t> b = file.bytes();
         if (b.size() < 3 || b[0] != 0xFF || b[1] != 0xD8 || b[2] != 0xFF) {
             message(FileName_ + " does not appear to be a correct JPG file.  Cannot insert data!");
+            return false;
+        }
+        // The block goes right after the start-of-image marker, before a chain of segments
+        // that must lead to the picture, or the photo would no longer decode.
+        if (const std::string why = spliceRefusal(b, 2); !why.empty()) {
+            message(FileName_ + " does not appear to be a correct JPG file (" + why + ").  Cannot insert data!");
             return false;
         }
         bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());

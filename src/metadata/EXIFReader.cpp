@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -83,7 +84,9 @@ void appendSigned(std::string& out, long long v)
     appendNumber(out, v);
 }
 
-std::string ifdNameFor(int ifdNumber)
+} // namespace
+
+std::string IFDName(int ifdNumber)
 {
     switch (ifdNumber) {
     case -1: return "EXIF sub-IFD";
@@ -92,6 +95,8 @@ std::string ifdNameFor(int ifdNumber)
     default: return "IFD Number " + std::to_string(ifdNumber);
     }
 }
+
+namespace {
 
 uint64_t numberAt(const uint8_t* q, int len, bool big)
 {
@@ -212,6 +217,95 @@ std::string errorDescription(int err)
     default: return std::strerror(err);
     }
 }
+
+// The values of an entry as a dump row shows them: joined with ", ", at most
+// kDumpValueLimit of them and then " (truncated)"; "Read Error" when they are not there.
+void appendDumpValues(std::string& out, const TagRow& r, const ValueBytes& v)
+{
+    if (v.readError) {
+        out += "Read Error";
+        return;
+    }
+    if (!v.p) return;
+    if (r.type == 2) {
+        out.append(reinterpret_cast<const char*>(v.p), r.count);
+        return;
+    }
+    const size_t n = std::min<size_t>(r.count, kDumpValueLimit);
+    const unsigned unit = unitSize(r.type);
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0) out += ", ";
+        appendItem(out, v.p + k * unit, r.type, r.bigEndian);
+    }
+    if (n == kDumpValueLimit) out += " (truncated)";
+}
+
+// The maker note's values as two-digit hexadecimal numbers, each after a space. Anything
+// but a whole number (a "Read Error", a text-typed note, a real too big for any integer) is
+// shown as it is rather than failing the table. Bytes, what cameras write, need no detour
+// through the number's text.
+void appendMakerNoteHex(std::string& out, std::span<const uint8_t> b, const TagRow& r,
+                        const ValueBytes& v)
+{
+    out += "(HEX)";
+    size_t written = 0;
+    if (v.p && (r.type == 1 || r.type == 7)) {
+        written = std::min<size_t>(r.count, kDumpValueLimit);
+        for (size_t k = 0; k < written; ++k) {
+            out += ' ';
+            appendHex(out, v.p[k], "00");
+        }
+    } else {
+        const TagValues values = readValues(b, r, kDumpValueLimit);
+        for (size_t k = 1; k <= kDumpValueLimit && !values[k].empty(); ++k, ++written) {
+            out += ' ';
+            double number;
+            std::optional<int64_t> whole;
+            if (numberFromText(values[k], number) && (whole = exactWhole<int64_t>(number)))
+                appendHex(out, *whole, "00");
+            else
+                out += values[k];
+        }
+    }
+    if (written == kDumpValueLimit) out += " (truncated)";
+}
+
+// A user comment as text: every value that is a character code below 255 as that
+// character, every value that is not a number as it is.
+void appendCommentText(std::string& out, std::span<const uint8_t> b, const TagRow& r,
+                       const ValueBytes& v)
+{
+    if (v.p && (r.type == 1 || r.type == 7)) {
+        for (size_t k = 0; k < r.count; ++k)
+            if (v.p[k] < 255) out += static_cast<char>(v.p[k]);
+        return;
+    }
+    for (const std::string& e : readValues(b, r, kMaxTagValues).items) {
+        double number;
+        if (!numberFromText(e, number)) {
+            out += e;
+        } else if (std::optional<uint8_t> c = exactWhole<uint8_t>(number); c && *c < 255) {
+            out += static_cast<char>(*c);
+        }
+    }
+}
+
+// The maker-note pair list, with its first pair per name found without walking the list
+// (a hostile note has thousands of entries); addPair's rule otherwise.
+class PairList {
+public:
+    explicit PairList(MakerNotePairs& pairs) : pairs_(pairs) {}
+    void add(const std::string& key, const std::string& value)
+    {
+        auto [at, added] = first_.try_emplace(key, pairs_.size());
+        if (!added && !pairs_[at->second].second.empty()) return;
+        pairs_.emplace_back(key, value);
+    }
+
+private:
+    MakerNotePairs& pairs_;
+    std::unordered_map<std::string, size_t> first_;
+};
 
 } // namespace
 
@@ -414,7 +508,7 @@ bool EXIFDirectoryReader::ReadIFDHeaders(int64_t ifdStart, int ifdNumber, bool b
         if (!firstVisit(ifdStart)) return true;
         uint64_t count;
         if (!readUnsigned(b_, ifdStart, 2, big, count)) return false;
-        const std::string name = d_.full() ? ifdNameFor(ifdNumber) : std::string();
+        const std::string name = d_.full() ? IFDName(ifdNumber) : std::string();
         for (uint64_t k = 0; k < count; ++k) {
             if (rows.size() >= kMaxRows) return true;
             const int64_t e = ifdStart + 2 + 12 * static_cast<int64_t>(k);
@@ -550,16 +644,19 @@ void EXIFDirectoryReader::buildDump()
           std::string(85, '-');
     const MakerNoteGroup group = makerNoteGroup(d_.cameraModel_);
     MakerNotePairs pairs;
+    PairList makerValues(d_.makerNoteValues_);
     for (size_t i = 1; i <= t.rows.size(); ++i) {
         TagRow& r = t.rows[i - 1];
         const bool userComment = r.tag == 521 || r.tag == 37510;
-        const TagValues values =
-            readValues(b_, r, userComment ? kMaxTagValues : kDumpValueLimit);
-        r.value = values[1];
+        const ValueBytes v = valueBytes(b_, r);
+        d_.FirstValue(i, r.value);
         const bool makerRow = r.ifdNumber == kMakerNoteIFD;
-        if (i == 1 || r.ifdName != t.rows[i - 2].ifdName) {
+        if (i == 1 || r.ifdNumber != t.rows[i - 2].ifdNumber) {
             out += CRLF;
-            out += "    **** " + r.ifdName + " ****" + CRLF;
+            out += "    **** ";
+            out += r.ifdName;
+            out += " ****";
+            out += CRLF;
             if (i > 1 && makerRow) {
                 out += "   Note: There is no official EXIF format for the data contained ";
                 out += CRLF;
@@ -575,58 +672,39 @@ void EXIFDirectoryReader::buildDump()
                 out += CRLF;
             }
         }
-        const std::string name = TagNameOf(r.tag, r.ifdNumber == -3, group);
+        const char* name = TagNameOf(r.tag, r.ifdNumber == -3, group);
         if (log_)
             log(std::to_string(i) + " Printing data for tag " + formatHex(r.tag) + ": " + name +
                 " @ " + formatHex(r.entryPos));
-        out += formatHex(r.tag, "0x0000");
+        appendHex(out, r.tag, "0x0000");
         out += "  ";
-        out += formatHex(r.entryPos, "0x0000");
+        appendHex(out, r.entryPos, "0x0000");
         out += "  ";
-        out += formatHex(r.dataPos, "0x0000");
+        appendHex(out, r.dataPos, "0x0000");
         out += '\t';
         out += name;
         out += " = ";
 
         if (r.tag == 37500) {
-            out += "(HEX)";
-            size_t written = 0;
-            for (size_t k = 1; k <= kDumpValueLimit && !values[k].empty(); ++k, ++written) {
-                out += ' ';
-                double v;
-                std::optional<int64_t> whole;
-                // Anything but a whole number (a "Read Error", a text-typed note, a real
-                // too big for any integer) is shown as it is rather than failing the table.
-                if (numberFromText(values[k], v) && (whole = exactWhole<int64_t>(v)))
-                    out += formatHex(*whole, "00");
-                else
-                    out += values[k];
-            }
-            if (written == kDumpValueLimit) out += " (truncated)";
+            appendMakerNoteHex(out, b_, r, v);
         } else if (userComment) {
-            for (const std::string& e : values.items) {
-                double v;
-                if (!numberFromText(e, v)) {
-                    out += e;
-                } else if (std::optional<uint8_t> c = exactWhole<uint8_t>(v); c && *c < 255) {
-                    out += static_cast<char>(*c);
-                }
-            }
+            appendCommentText(out, b_, r, v);
         } else {
-            out += values[1];
-            size_t written = 1;
-            for (size_t k = 2; k <= kDumpValueLimit && !values[k].empty(); ++k, ++written) {
-                out += ", ";
-                out += values[k];
-            }
-            if (written == kDumpValueLimit) out += " (truncated)";
+            appendDumpValues(out, r, v);
             if (makerRow) {
-                addPair(d_.makerNoteValues_, name, values[1]);
-                DecodeMakerNote(group, values, r.tag, pairs);
+                makerValues.add(name, r.value);
+                // Only these entries decode to settings; the others need no value list.
+                if (group == MakerNoteGroup::Canon && (r.tag == 1 || r.tag == 4))
+                    DecodeMakerNote(group, readValues(b_, r, kDumpValueLimit), r.tag, pairs);
+                else
+                    pairs.clear();
                 for (const auto& [key, value] : pairs) {
                     out += CRLF;
-                    out += "\t\t\t" + key + " = " + value;
-                    addPair(d_.makerNoteValues_, key, value);
+                    out += "\t\t\t";
+                    out += key;
+                    out += " = ";
+                    out += value;
+                    makerValues.add(key, value);
                 }
             }
         }
@@ -653,9 +731,10 @@ EXIFData GetEXIFDataView(std::span<const uint8_t> fileBytes, EXIFDetail detail)
     return d;
 }
 
-EXIFData GetEXIFData(const std::string& path)
+EXIFData GetEXIFData(const std::string& path, EXIFDetail detail)
 {
     EXIFData d;
+    d.detail_ = detail;
     UserMessage err;
     d.bytes_ = ReadIntoArray(path, static_cast<int64_t>(kEXIFReadLimit), &err);
     if (!err.empty()) d.messages_.push_back(err);

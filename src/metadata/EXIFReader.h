@@ -109,7 +109,7 @@ public:
 
 private:
     friend EXIFData GetEXIFData(std::span<const uint8_t> fileBytes);
-    friend EXIFData GetEXIFData(const std::string& path);
+    friend EXIFData GetEXIFData(const std::string& path, EXIFDetail detail);
     friend EXIFData GetEXIFDataView(std::span<const uint8_t> fileBytes, EXIFDetail detail);
     friend class EXIFDirectoryReader;
     std::span<const uint8_t> bytes() const { return EXIFBytes(); }
@@ -133,7 +133,10 @@ EXIFData GetEXIFData(std::span<const uint8_t> fileBytes);
 EXIFData GetEXIFDataView(std::span<const uint8_t> fileBytes, EXIFDetail detail);
 // Reads the first 65537 bytes of the file and the table from them. A file that cannot be
 // read gives a "ReadIntoArrayError" message and the "Not EXIF" table.
-EXIFData GetEXIFData(const std::string& path);
+EXIFData GetEXIFData(const std::string& path, EXIFDetail detail = EXIFDetail::Full);
+
+// Column 7 of a row from its directory number: "EXIF sub-IFD", "IFD Number 1", ...
+std::string IFDName(int ifdNumber);
 
 // Bytes 0..maxBytes of the file (maxBytes + 1 of them), or the whole file when it is not
 // longer than that; empty, with *error set, when it cannot be read.

@@ -1,5 +1,7 @@
 #include "metadata/ExifOrientationTag.h"
 
+#include "metadata/SpliceCheck.h"
+
 #include <cstring>
 
 namespace {
@@ -25,7 +27,9 @@ std::optional<ExifTiffPlace> FindExifTiff(std::span<const uint8_t> bytes)
             ++off;
             continue;
         }
-        if (isStartOfFrameOrScan(marker)) break;
+        // A code that cannot head a segment means the walk has lost its way: no tag is
+        // looked for (or edited in place) beyond it.
+        if (isStartOfFrameOrScan(marker) || !isSegmentMarker(marker)) break;
         const size_t len = c.u16(off + 2);
         if (len < 2 || !c.has(off + 2, len)) break;
         if (marker == 0xE1 && len >= 16 && std::memcmp(bytes.data() + off + 4, "Exif\0\0", 6) == 0) {

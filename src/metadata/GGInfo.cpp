@@ -47,6 +47,10 @@ int findRow(const SegmentList& m, int code)
     return -1;
 }
 
+const UserMessage kInvalidFile{"Invalid File",
+                               "This file does not appear to be a valid JPG file...cannot read JPG markers"};
+const char* const kScanFailedTitle = "Scanning for JPG markers";
+
 struct Failure {
     int number;
     std::string description;
@@ -58,8 +62,7 @@ void reportFailure(const Failure& f, int progress, std::vector<UserMessage>* mes
             std::to_string(progress) + ")");
     if (!messages) return;
     if (f.number == 9)
-        messages->push_back({"Invalid File",
-                             "This file does not appear to be a valid JPG file...cannot read JPG markers"});
+        messages->push_back(kInvalidFile);
     else
         messages->push_back({"GGInfo Error # " + std::to_string(f.number), f.description});
 }
@@ -189,4 +192,19 @@ ImageInfo GGInfo(const std::string& path, const InfoOptions& options, const Came
         logLine("GGInfo: About to scan " + path + " (" + std::to_string(file.size()) +
                 " bytes) for information");
     return GGInfoFromBytes(file.bytes(), options, cameras, messages, detail);
+}
+
+bool IsUnreadableFileMessage(const UserMessage& m)
+{
+    return m.title.starts_with("GGInfo Error # ") || m.title == kInvalidFile.title ||
+           m.title.starts_with(kScanFailedTitle);
+}
+
+std::optional<UserMessage> UnreadableJpegMessage(const std::string& path)
+{
+    UserMessage msg;
+    const std::optional<SegmentList> markers = ScanForMarkers(path, &msg);
+    if (!markers && !msg.title.starts_with(kScanFailedTitle)) return msg;   // not read at all
+    if (!markers || markers->count() == 0) return kInvalidFile;
+    return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "metadata/InfoOptions.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ ImageInfo GGInfo(const std::string& path, const InfoOptions& options, const Came
 ImageInfo GGInfo(const std::string& path, const InfoOptions& options,
                  std::vector<UserMessage>* messages = nullptr,
                  EXIFDetail detail = EXIFDetail::Full);
+
+// True for a message of GGInfo that means the file could not be read as a JPEG at all (it is
+// missing or unreadable, or its marker segments cannot be walked): its record is empty.
+bool IsUnreadableFileMessage(const UserMessage& m);
+// The same test for a reader that does not build the record (the EXIF listings): the
+// message GGInfo would give, or nothing when the file's segments can be read.
+std::optional<UserMessage> UnreadableJpegMessage(const std::string& path);
 
 // The same over bytes already in memory.
 ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& options,

@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
+#include "common/SameFile.h"
 #include "metadata/CameraDatabase.h"
 #include "metadata/CaptureTime.h"
 #include "metadata/GGInfo.h"
@@ -303,5 +304,11 @@ ReportOutcome writeTextReport(JobHost& host, const std::vector<std::string>& sel
 ReportOutcome writeReport(JobHost& host, const std::vector<std::string>& selected,
                           const ReportOptions& o)
 {
+    if (!selected.empty())
+        if (UserMessage refused = RunInputs::ofSelection(selected).refusal(selected[0] + kReportName);
+            !refused.empty()) {
+            host.showMessage(refused, MsgIcon::Critical);
+            return ReportOutcome::Failed;
+        }
     return o.textStyle ? writeTextReport(host, selected, o) : writeTabReport(host, selected, o);
 }

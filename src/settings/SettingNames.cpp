@@ -1,9 +1,12 @@
 #include "settings/SettingNames.h"
 
+#include "settings/SettingRanges.h"
+
 #include <charconv>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -34,29 +37,38 @@ bool flag(const std::string& v)
 }
 
 template <class T>
-T whole(const std::string& v)
+T whole(const std::string& v, std::string_view name)
 {
-    return static_cast<T>(number(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    // The settings file's range where it keeps the setting, else the type's.
+    const std::optional<SettingRange> r = settingRange(name);
+    return static_cast<T>(number(v, r ? r->low : std::numeric_limits<T>::min(),
+                                 r ? r->high : std::numeric_limits<T>::max()));
 }
 
-void applyPref(cPrefs& p, void (cPrefs::*set)(int), const std::string& v) { (p.*set)(whole<int>(v)); }
-void applyPref(cPrefs& p, void (cPrefs::*set)(int16_t), const std::string& v)
+void applyPref(cPrefs& p, void (cPrefs::*set)(int), std::string_view name, const std::string& v)
 {
-    (p.*set)(whole<int16_t>(v));
+    (p.*set)(whole<int>(v, name));
 }
-void applyPref(cPrefs& p, void (cPrefs::*set)(bool), const std::string& v) { (p.*set)(flag(v)); }
-void applyPref(cPrefs& p, void (cPrefs::*set)(const std::string&), const std::string& v)
+void applyPref(cPrefs& p, void (cPrefs::*set)(int16_t), std::string_view name, const std::string& v)
 {
-    (p.*set)(v);
+    (p.*set)(whole<int16_t>(v, name));
+}
+void applyPref(cPrefs& p, void (cPrefs::*set)(bool), std::string_view, const std::string& v) { (p.*set)(flag(v)); }
+void applyPref(cPrefs& p, void (cPrefs::*set)(const std::string&), std::string_view name, const std::string& v)
+{
+    // A colour is a text holding a number.
+    if (settingRange(name)) (p.*set)(std::to_string(whole<int>(v, name)));
+    else (p.*set)(v);
 }
 
 // Control values keep the ranges their controls allow: a check box 0..2, a position >= 0.
 void applyField(int& field, std::string_view name, const std::string& v)
 {
     if (name.starts_with("chk")) field = static_cast<int>(number(v, 0, 2));
+    else if (settingRange(name)) field = whole<int>(v, name);
     else if (name.starts_with("opt") || name.starts_with("cmb") || name.starts_with("hsb"))
         field = static_cast<int>(number(v, 0, std::numeric_limits<int>::max()));
-    else field = whole<int>(v);
+    else field = whole<int>(v, name);
 }
 void applyField(bool& field, std::string_view, const std::string& v) { field = flag(v); }
 void applyField(std::string& field, std::string_view, const std::string& v) { field = v; }
@@ -68,7 +80,7 @@ struct Entry {
 };
 
 #define PREF(Name) \
-    Entry{#Name, [](cPrefs& p, ControlState&, const std::string& v) { applyPref(p, &cPrefs::set##Name, v); }}
+    Entry{#Name, [](cPrefs& p, ControlState&, const std::string& v) { applyPref(p, &cPrefs::set##Name, #Name, v); }}
 #define CTRL(field) \
     Entry{#field, [](cPrefs&, ControlState& c, const std::string& v) { applyField(c.field, #field, v); }}
 
@@ -91,7 +103,9 @@ std::vector<Entry> buildTable()
         PREF(PixelMappingFile), PREF(hotPixelCount), PREF(hotPixelThreshold),
         PREF(APEXSmartDecode), PREF(ConvertFocalLengths), PREF(AutoOrientation), PREF(KeepImageData), PREF(LoadMethod),
         PREF(Time24Hour), PREF(TimeZoneCorrection), PREF(TimeZoneDST), PREF(EXIFFontSize),
-        PREF(PropertiesWindowHeight), PREF(PropertiesWindowWidth), PREF(BatchOutputDirectory),
+        PREF(PropertiesWindowHeight), PREF(PropertiesWindowWidth), PREF(MainWindowLeft),
+        PREF(MainWindowTop), PREF(MainWindowWidth), PREF(MainWindowHeight), PREF(MainWindowMaximized),
+        PREF(BatchOutputDirectory),
         PREF(BatchOutputFilemask), PREF(BatchScriptFile), PREF(BGColorLabel),
         PREF(CommentColorLabel), PREF(FontColorLabel), PREF(LinkColorLabel),
         PREF(VLinkColorLabel), PREF(Border), PREF(CellPadding), PREF(CellSpacing), PREF(FontFace),

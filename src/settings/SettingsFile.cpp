@@ -8,6 +8,7 @@
 #include "common/cTraceLog.h"
 #include "settings/ControlState.h"
 #include "settings/PasswordStore.h"
+#include "settings/SettingRanges.h"
 #include "settings/cPrefs.h"
 
 #include <algorithm>
@@ -72,6 +73,11 @@ int toInt(const std::string& text, long long lo, long long hi, long long typeMin
     long long v = toWhole(text, typeMin, typeMax);
     if (v < lo || v > hi) throw kInvalidValue;
     return static_cast<int>(v);
+}
+
+int toInt(const std::string& text, SettingRange r, long long typeMin = kIntMin,
+          long long typeMax = kIntMax) {
+    return toInt(text, r.low, r.high, typeMin, typeMax);
 }
 
 bool toBool(const std::string& text) {
@@ -146,6 +152,10 @@ Key checkBoxPlain(const char* section, std::string key, Phase phase, int Control
             [box](const std::string& v) { C().*box = toInt(v, 0, 2); }};
 }
 
+int positions(std::string_view group) {
+    return static_cast<int>(rangeOf(group).high) + 1;
+}
+
 // Written as the 1-based position of the selected option.
 Key optionGroup(const char* section, std::string key, Phase phase, int ControlState::*group,
                 int count, bool zeroKeeps = false) {
@@ -169,7 +179,8 @@ Key textBox(const char* section, std::string key, Phase phase, std::string Contr
 }
 
 Key listOrScroll(const char* section, std::string key, Phase phase, int ControlState::*control,
-                 int lo, int hi) {
+                 SettingRange r) {
+    const long long lo = r.low, hi = r.high;
     return {section, std::move(key), phase, [control] { return withSign(C().*control); },
             [control, lo, hi](const std::string& v) { C().*control = toInt(v, lo, hi); }};
 }
@@ -196,7 +207,7 @@ Key prefColour(std::string key, const std::string& (cPrefs::*get)() const,
                void (cPrefs::*set)(const std::string&)) {
     return {"Web Page", std::move(key), WebPage, [get] { return (P().*get)(); },
             [set](const std::string& v) {
-                (P().*set)(std::to_string(toInt(v, 0, 0xFFFFFF, 0, kLongMax)));
+                (P().*set)(std::to_string(toInt(v, rangeOf("BGColorLabel"), 0, kLongMax)));
             }};
 }
 
@@ -213,6 +224,12 @@ Key prefInt(const char* section, std::string key, Phase phase, T (cPrefs::*get)(
             }};
 }
 
+template <typename T>
+Key prefInt(const char* section, std::string key, Phase phase, T (cPrefs::*get)() const,
+            void (cPrefs::*set)(T), bool withBlank, SettingRange r) {
+    return prefInt(section, std::move(key), phase, get, set, withBlank, r.low, r.high);
+}
+
 std::vector<Key> buildKeys() {
     using CS = ControlState;
     std::vector<Key> k;
@@ -221,10 +238,10 @@ std::vector<Key> buildKeys() {
     k.push_back(textBox("Web Page", "Filename", WebPage, &CS::txtFileName));
     k.push_back(textBox("Web Page", "Custom Tag", WebPage, &CS::txtCustomTag));
     k.push_back(textBox("Web Page", "Page Title", WebPage, &CS::txtPageTitle));
-    k.push_back(listOrScroll("Web Page", "Pictures Per Row", WebPage, &CS::cmbPicsPerRow, 0, 20));
+    k.push_back(listOrScroll("Web Page", "Pictures Per Row", WebPage, &CS::cmbPicsPerRow, rangeOf("cmbPicsPerRow")));
     k.push_back({"Web Page", "Font Size", WebPage,
                  [] { return withSign(C().options().cmbFontSize); },
-                 [](const std::string& v) { P().setFontSize(toInt(v, 0, 6)); }});
+                 [](const std::string& v) { P().setFontSize(toInt(v, rangeOf("FontSize"))); }});
     k.push_back({"Web Page", "Border", WebPage, [] { return C().options().txtBorder; },
                  [](const std::string& v) { P().setBorder(toInt(v, kIntMin, kIntMax)); }});
     k.push_back({"Web Page", "Cell Padding", WebPage, [] { return C().options().txtCellPadding; },
@@ -240,23 +257,23 @@ std::vector<Key> buildKeys() {
         prefColour("CommentColorLabel", &cPrefs::CommentColorLabel, &cPrefs::setCommentColorLabel));
     k.push_back({"Web Page", "LaunchInNewBrowser", WebPage,
                  [] { return withSign(C().options().chkLaunchInBrowser); },
-                 [](const std::string& v) { P().setLaunchInBrowser(toInt(v, 0, 2)); }});
+                 [](const std::string& v) { P().setLaunchInBrowser(toInt(v, rangeOf("LaunchInBrowser"))); }});
     k.push_back(checkBox("Web Page", "UseDirectoryName", WebPage, &CS::chkUseDirName));
     k.push_back({"Web Page", "LaunchInNewWindow", WebPage,
                  [] { return withSign(C().options().chkLaunchInNewWindow); },
-                 [](const std::string& v) { P().setLaunchInNewWindow(toInt(v, 0, 2)); }});
+                 [](const std::string& v) { P().setLaunchInNewWindow(toInt(v, rangeOf("LaunchInNewWindow"))); }});
     k.push_back({"Web Page", "FontFace", WebPage,
                  [] { return withSign(C().options().cmbFontFace); },
-                 [](const std::string& v) { P().setFontFace(toInt(v, 0, kIntMax)); }});
+                 [](const std::string& v) { P().setFontFace(toInt(v, rangeOf("FontFace"))); }});
     k.push_back(checkBox("Web Page", "NoBorder", WebPage, &CS::chkNoBorder));
     k.push_back({"Web Page", "Page Type", WebPage, [] { return withSign(P().PageType()); },
                  [](const std::string& v) {
-                     int type = toInt(v, 0, 2);
+                     int type = toInt(v, rangeOf("PageType"));
                      P().setPageType(type);
                      C().optPageType = type;
                  }});
     k.push_back(prefInt("Web Page", "Left Frame Mode", WebPage, &cPrefs::LeftFrameMode,
-                        &cPrefs::setLeftFrameMode, true, 0, 1));
+                        &cPrefs::setLeftFrameMode, true, rangeOf("LeftFrameMode")));
     k.push_back(prefInt("Web Page", "Left Frame Width", WebPage, &cPrefs::LeftFrameWidth,
                         &cPrefs::setLeftFrameWidth, true));
     // The box and the property are one setting: clicking the box sets the property.
@@ -277,7 +294,7 @@ std::vector<Key> buildKeys() {
     k.push_back(checkBox("Data", "MakeModel", Data, &CS::chkMakeModel));
     k.push_back(checkBox("Data", "Software", Data, &CS::chkSoftware));
     k.push_back(prefInt("Data", "Time Zone Correction", Data, &cPrefs::TimeZoneCorrection,
-                        &cPrefs::setTimeZoneCorrection, false, 0, 23));
+                        &cPrefs::setTimeZoneCorrection, false, rangeOf("TimeZoneCorrection")));
     k.push_back(
         prefBool("Data", "DST Correction", Data, &cPrefs::TimeZoneDST, &cPrefs::setTimeZoneDST));
     k.push_back(checkBox("Data", "Include Info", Data, &CS::chkIncludeInfo));
@@ -324,10 +341,10 @@ std::vector<Key> buildKeys() {
     for (const auto& [word, box] : renameBoxes)
         k.push_back(checkBox("Rename", std::string("Rename") + word, Rename, box));
     k.push_back(textBox("Rename", "RenameMask", Rename, &CS::txtFileMask));
-    k.push_back(optionGroup("Rename", "RenameDayFormat", Rename, &CS::optDayFormat, 2, true));
-    k.push_back(optionGroup("Rename", "RenameTimeFormat", Rename, &CS::optTimeFormat, 2, true));
-    k.push_back(optionGroup("Rename", "RenameYearFormat", Rename, &CS::optYearFormat, 2, true));
-    k.push_back(optionGroup("Rename", "RenameMonthFormat", Rename, &CS::optMonthFormat, 3, true));
+    k.push_back(optionGroup("Rename", "RenameDayFormat", Rename, &CS::optDayFormat, positions("optDayFormat"), true));
+    k.push_back(optionGroup("Rename", "RenameTimeFormat", Rename, &CS::optTimeFormat, positions("optTimeFormat"), true));
+    k.push_back(optionGroup("Rename", "RenameYearFormat", Rename, &CS::optYearFormat, positions("optYearFormat"), true));
+    k.push_back(optionGroup("Rename", "RenameMonthFormat", Rename, &CS::optMonthFormat, positions("optMonthFormat"), true));
 
     // "Options"
     k.push_back(menuCheck("Options", "ShowConfirm", &CS::mnuShowConfirmDialog));
@@ -339,9 +356,9 @@ std::vector<Key> buildKeys() {
                  [] { return boolText(C().mnuKeepFileDate); },
                  [](const std::string& v) { C().mnuKeepFileDate = toBool(v); }});
     k.push_back(prefInt("Options", "Load method", OptionsFirst, &cPrefs::LoadMethod,
-                        &cPrefs::setLoadMethod, true, 0, 2));
+                        &cPrefs::setLoadMethod, true, rangeOf("LoadMethod")));
     k.push_back(prefInt("Options", "Resample method", OptionsFirst, &cPrefs::ResampleMethod,
-                        &cPrefs::setResampleMethod, true, 0, 2));
+                        &cPrefs::setResampleMethod, true, rangeOf("ResampleMethod")));
     k.push_back(prefBool("Options", "24 Hour Time", OptionsFirst, &cPrefs::Time24Hour,
                          &cPrefs::setTime24Hour));
     k.push_back(prefBool("Options", "APEX Smart decode", OptionsFirst, &cPrefs::APEXSmartDecode,
@@ -361,7 +378,7 @@ std::vector<Key> buildKeys() {
     k.push_back(prefText("Options", "PixelMappingFile", OptionsFiles, &cPrefs::PixelMappingFile,
                          &cPrefs::setPixelMappingFile));
     k.push_back(prefInt("Options", "JPEGQuality", OptionsFiles, &cPrefs::JPEGQuality,
-                        &cPrefs::setJPEGQuality, false, 1, 99));
+                        &cPrefs::setJPEGQuality, false, rangeOf("JPEGQuality")));
     k.push_back(prefInt("Options", "hotPixelCount", OptionsFiles, &cPrefs::hotPixelCount,
                         &cPrefs::sethotPixelCount, false, kLongMin, kLongMax, kLongMin, kLongMax));
     k.push_back(prefInt("Options", "hotPixelThreshold", OptionsFiles, &cPrefs::hotPixelThreshold,
@@ -386,7 +403,7 @@ std::vector<Key> buildKeys() {
     k.push_back(textBox("Transfer", "TransferSource", Transfer, &CS::txtSource));
     k.push_back(textBox("Transfer", "TransferDestination", Transfer, &CS::txtDestination));
     k.push_back(checkBox("Transfer", "TransferDateAsSubDir", Transfer, &CS::chkDateAsSubDir));
-    k.push_back(optionGroup("Transfer", "TransferMode", Transfer, &CS::optTransferMode, 2));
+    k.push_back(optionGroup("Transfer", "TransferMode", Transfer, &CS::optTransferMode, positions("optTransferMode")));
     for (auto [name, i] : {std::pair{"Overwrite", 0}, std::pair{"AutoTransfer", 1}}) {
         int index = i;  // a structured binding can't be captured by every compiler we build with
         k.push_back(
@@ -394,7 +411,7 @@ std::vector<Key> buildKeys() {
              [index](const std::string& v) { C().chkTransferOption[index] = toInt(v, 0, 2); }});
     }
     k.push_back(
-        listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, 0, 13));
+        listOrScroll("Transfer", "Types To Transfer", Transfer, &CS::cmbTypesToTransfer, rangeOf("cmbTypesToTransfer")));
     k.push_back(checkBox("Transfer", "SkipTransferred", Transfer, &CS::chkSkipTransferred));
     k.push_back({"Transfer", "MergeTextFiles", Transfer,
                  [] { return boolText(P().mergeTextFiles()); },
@@ -406,12 +423,12 @@ std::vector<Key> buildKeys() {
         prefText("Transfer", "DateFormat", Transfer, &cPrefs::dateFormat, &cPrefs::setdateFormat));
 
     // "Report"
-    k.push_back(optionGroup("Report", "ReportStyle", Report, &CS::optReportStyle, 2));
+    k.push_back(optionGroup("Report", "ReportStyle", Report, &CS::optReportStyle, positions("optReportStyle")));
 
     // "Thumbnails"
-    k.push_back(optionGroup("Thumbnails", "ThumbMethod", Thumbnails, &CS::optThumbMethod, 3));
+    k.push_back(optionGroup("Thumbnails", "ThumbMethod", Thumbnails, &CS::optThumbMethod, positions("optThumbMethod")));
     k.push_back(
-        optionGroup("Thumbnails", "ThumbResizeMethod", Thumbnails, &CS::optThumbResizeMethod, 2));
+        optionGroup("Thumbnails", "ThumbResizeMethod", Thumbnails, &CS::optThumbResizeMethod, positions("optThumbResizeMethod")));
     k.push_back(
         textBox("Thumbnails", "ThumbWidth", Thumbnails, &CS::txtThumbWidthConstraint, true));
     k.push_back(
@@ -419,14 +436,14 @@ std::vector<Key> buildKeys() {
     k.push_back(
         textBox("Thumbnails", "ThumbResizePercent", Thumbnails, &CS::txtThumbResizePercent));
     k.push_back(
-        listOrScroll("Thumbnails", "ThumbQuality", Thumbnails, &CS::hsbThumbQuality, 1, 99));
+        listOrScroll("Thumbnails", "ThumbQuality", Thumbnails, &CS::hsbThumbQuality, rangeOf("hsbThumbQuality")));
 
     // "Images"
     k.push_back({"Images", "ImageResizeMethod", Images,
                  [] { return withSign(C().optImageResizeMethod + 1); },
                  [](const std::string& v) {
                      int n = toInt(v, kIntMin, kIntMax);
-                     if (n < 1 || n > 2) throw kNoSuchOption;
+                     if (n < 1 || n > positions("optImageResizeMethod")) throw kNoSuchOption;
                      C().optImageResizeMethod = n - 1;
                      P().setImageMethod(n - 1); // the group's click keeps the two together
                  }});
@@ -439,15 +456,23 @@ std::vector<Key> buildKeys() {
     k.push_back(textBox("Images", "ImageWidth", Images, &CS::txtResizeWidth, true));
     k.push_back(textBox("Images", "ImageHeight", Images, &CS::txtResizeHeight, true));
     k.push_back(textBox("Images", "ImageResizePercent", Images, &CS::txtResizePercent));
-    k.push_back(listOrScroll("Images", "ImageQuality", Images, &CS::hsbResizeQuality, 1, 99));
+    k.push_back(listOrScroll("Images", "ImageQuality", Images, &CS::hsbResizeQuality, rangeOf("hsbResizeQuality")));
 
     // "Misc"
     k.push_back(prefInt("Misc", "EXIFFontSize", Misc, &cPrefs::EXIFFontSize,
-                        &cPrefs::setEXIFFontSize, false, 1, 72));
+                        &cPrefs::setEXIFFontSize, false, rangeOf("EXIFFontSize")));
     k.push_back(prefInt("Misc", "PropertiesWindowWidth", Misc, &cPrefs::PropertiesWindowWidth,
                         &cPrefs::setPropertiesWindowWidth, false));
     k.push_back(prefInt("Misc", "PropertiesWindowHeight", Misc, &cPrefs::PropertiesWindowHeight,
                         &cPrefs::setPropertiesWindowHeight, false));
+    k.push_back(prefInt("Misc", "MainWindowLeft", Misc, &cPrefs::MainWindowLeft, &cPrefs::setMainWindowLeft, false));
+    k.push_back(prefInt("Misc", "MainWindowTop", Misc, &cPrefs::MainWindowTop, &cPrefs::setMainWindowTop, false));
+    k.push_back(prefInt("Misc", "MainWindowWidth", Misc, &cPrefs::MainWindowWidth, &cPrefs::setMainWindowWidth,
+                        false, 0, kIntMax));
+    k.push_back(prefInt("Misc", "MainWindowHeight", Misc, &cPrefs::MainWindowHeight, &cPrefs::setMainWindowHeight,
+                        false, 0, kIntMax));
+    k.push_back(prefBool("Misc", "MainWindowMaximized", Misc, &cPrefs::MainWindowMaximized,
+                         &cPrefs::setMainWindowMaximized));
 
     // "Directories": through the setters, so an absolute folder earns its warning here too.
     k.push_back(prefText("Directories", "WebPageOutputDir", Directories, &cPrefs::WebPageOutputDir,
@@ -461,7 +486,7 @@ std::vector<Key> buildKeys() {
 
     // "FTP". The password is not among them: it goes to the keyring.
     k.push_back(prefText("FTP", "Server", Ftp, &cPrefs::serverName, &cPrefs::setserverName));
-    k.push_back(prefInt("FTP", "Port", Ftp, &cPrefs::ftpPort, &cPrefs::setftpPort, false, 1, 65535));
+    k.push_back(prefInt("FTP", "Port", Ftp, &cPrefs::ftpPort, &cPrefs::setftpPort, false, rangeOf("ftpPort")));
     k.push_back(prefText("FTP", "User", Ftp, &cPrefs::username, &cPrefs::setusername));
     k.push_back(prefText("FTP", "Directory", Ftp, &cPrefs::ftpDir, &cPrefs::setftpDir));
     k.push_back(prefBool("FTP", "LogFTP", Ftp, &cPrefs::logftp, &cPrefs::setlogftp));
@@ -560,14 +585,18 @@ float parseDecimal(const std::string& text) {
     }
 }
 
-int saveSettings(const std::string& browsedFolder) {
+void writeSettingsTo(ProfileFile& profile, const std::string& browsedFolder) {
     const bool dialogWasLoaded = Controls().optionsDialog.loaded;
-    ProfileFile profile(settingsFilePath());
     profile.set(kAppTitle, "Version", kSettingsVersion);
     for (const Key& key : keys())
         profile.set(key.section, key.key, key.save ? key.save() : browsedFolder);
     savePassword(profile);
     if (!dialogWasLoaded) Controls().unloadOptions();
+}
+
+int saveSettings(const std::string& browsedFolder) {
+    ProfileFile profile(settingsFilePath());
+    writeSettingsTo(profile, browsedFolder);
     return profile.save();
 }
 
@@ -580,10 +609,14 @@ RestoreResult restoreSettings() {
         return result;
     }
     ProfileFile profile(path);
-    result.fileFound = true;
     log("About to restore options, reading from " + path);
     log("iniFile: " + path + ",  Length=" + std::to_string(profile.loadedBytes()) + " bytes");
+    return restoreSettingsFrom(profile);
+}
 
+RestoreResult restoreSettingsFrom(const ProfileFile& profile) {
+    RestoreResult result;
+    result.fileFound = true;
     const std::string versionText = VBGetString(profile, kAppTitle, "Version");
     log("String returned from VBGetString: " + versionText);
     log("About to compute ans = cSng(string)...");

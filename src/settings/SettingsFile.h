@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class ProfileFile;
+
 // The user's settings between runs: Glimmet.ini in ProgramDir(), holding Prefs() and the
 // settings kept in Controls(). Nothing is written unless the user asks ("Save &Current
 // Settings"); the file is read at start-up after setDefaults() and by "&Restore Last Saved
@@ -40,6 +42,12 @@ struct RestoreResult {
 // refresh their widgets from Prefs()/Controls() afterwards, without running their change
 // handlers (the auto-transfer box must not ask its question then).
 RestoreResult restoreSettings();
+
+// The same two over a settings file's contents in memory: what restoreSettings reads from
+// the file (fileFound is set), and what saveSettings writes into it before the file is
+// replaced.
+RestoreResult restoreSettingsFrom(const ProfileFile& profile);
+void writeSettingsTo(ProfileFile& profile, const std::string& browsedFolder);
 
 // The version number of a text such as "3.35" or "3,35", whichever decimal separator the
 // text uses; 0 when it is not a number.

@@ -72,6 +72,11 @@ void cPrefs::init() {
     PixelMappingFile_ = programDir + "PixelMap.txt";
     PropertiesWindowHeight_ = 6480;
     PropertiesWindowWidth_ = 5235;
+    MainWindowLeft_ = 0;
+    MainWindowTop_ = 0;
+    MainWindowWidth_ = 0;
+    MainWindowHeight_ = 0;
+    MainWindowMaximized_ = false;
     ResampleHeight_ = 0;
     ResampleMethod_ = 2;
     ResampleWidth_ = 0;

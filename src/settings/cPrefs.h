@@ -67,6 +67,18 @@ public:
     void setPropertiesWindowHeight(int v) { PropertiesWindowHeight_ = v; }
     int PropertiesWindowWidth() const { return PropertiesWindowWidth_; } // twips
     void setPropertiesWindowWidth(int v) { PropertiesWindowWidth_ = v; }
+    // The main window's place and size in pixels as it was when the settings were saved
+    // (its normal size while maximised); a width or height of 0: never saved.
+    int MainWindowLeft() const { return MainWindowLeft_; }
+    void setMainWindowLeft(int v) { MainWindowLeft_ = v; }
+    int MainWindowTop() const { return MainWindowTop_; }
+    void setMainWindowTop(int v) { MainWindowTop_ = v; }
+    int MainWindowWidth() const { return MainWindowWidth_; }
+    void setMainWindowWidth(int v) { MainWindowWidth_ = v; }
+    int MainWindowHeight() const { return MainWindowHeight_; }
+    void setMainWindowHeight(int v) { MainWindowHeight_ = v; }
+    bool MainWindowMaximized() const { return MainWindowMaximized_; }
+    void setMainWindowMaximized(bool v) { MainWindowMaximized_ = v; }
 
     // Batch processing
     const std::string& BatchOutputDirectory() const { return BatchOutputDirectory_; }
@@ -231,6 +243,11 @@ private:
     std::string PixelMappingFile_;
     int PropertiesWindowHeight_;
     int PropertiesWindowWidth_;
+    int MainWindowLeft_;
+    int MainWindowTop_;
+    int MainWindowWidth_;
+    int MainWindowHeight_;
+    bool MainWindowMaximized_;
     int ResampleHeight_;
     int ResampleMethod_;
     int ResampleWidth_;

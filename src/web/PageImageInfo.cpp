@@ -28,8 +28,10 @@ bool needsRecord(const ControlState& c)
     return false;
 }
 
+} // namespace
+
 // The lines of the record's facts, in the page's order, each ending in "<BR>".
-std::string factLines(const ImageInfo& info, const PageSettings& s)
+std::string imageInfoFactLines(const ImageInfo& info, const PageSettings& s)
 {
     const ControlState& c = s.controls;
     std::string out;
@@ -75,8 +77,6 @@ std::string factLines(const ImageInfo& info, const PageSettings& s)
     return out;
 }
 
-} // namespace
-
 std::string cThumbnailPageMaker::getImageInfoHTML(const std::string& fileName, bool resizedImage,
                                                   const PageSettings& s, JobHost& host) const
 {
@@ -115,7 +115,7 @@ std::string cThumbnailPageMaker::getImageInfoHTML(const std::string& fileName, b
         }
         if (info.hasEXIF || !info.exifText.empty() || info.app12Text.size() > 19 ||
             !info.comment.empty()) {
-            out += factLines(info, s);
+            out += imageInfoFactLines(info, s);
             if (c.chkComments == 1 && info.commentLength > 2) {
                 const PageLook look = s.look();
                 out += "</FONT>" + fontTag(look, "COLOR", htmlColor(look.CommentColorLabel)) +

@@ -3,6 +3,7 @@
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
 #include "common/OrderedParallel.h"
+#include "common/SameFile.h"
 #include "image/cDIBSection.h"
 #include "image/cJPG.h"
 #include "settings/ControlState.h"
@@ -100,6 +101,16 @@ bool subResizeOriginals(JobHost& host, const std::vector<std::string>& selectedF
     if (!options.enabled || n == 0) return true;
     const std::string& D = selectedFiles[0];
     const std::string dir = resizedDirectory(D, options);
+    auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
+    {
+        const RunInputs inputs = RunInputs::ofSelection(selectedFiles);
+        for (size_t i = 1; i <= n; ++i)
+            if (UserMessage refused = skipped(i) ? UserMessage{} : inputs.refusal(dir + resizedFileName(selectedFiles[i]));
+                !refused.empty()) {
+                host.showMessage(refused, MsgIcon::Critical);
+                return false;
+            }
+    }
     UserMessage dirError;
     if (!makeDirectoryPath(removeTrailingBackslash(dir), &dirError)) {
         // One message for the run, not one failed save per image.
@@ -111,7 +122,6 @@ bool subResizeOriginals(JobHost& host, const std::vector<std::string>& selectedF
     JobStyle style;
     style.askBeforeAbort = true;
     JobProgress progress(host, style, "");
-    auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
     const int jobs = std::max(1, options.jobs);
     OrderedWorkers<ResizeResult> workers(n, jobs, 2 * static_cast<size_t>(jobs), [&](size_t k) {
         ResizeResult r;

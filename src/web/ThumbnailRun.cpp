@@ -5,6 +5,7 @@
 #include "common/FileLists.h"
 #include "common/MappedFile.h"
 #include "common/OrderedParallel.h"
+#include "common/SameFile.h"
 #include "image/EmbeddedThumbnail.h"
 #include "image/Orientation.h"
 #include "image/cDIBSection.h"
@@ -295,6 +296,18 @@ bool ThumbnailExtractLoop(JobHost& host, const std::vector<std::string>& selecte
     }
     const std::string D = n == 0 && selectedFiles.empty() ? std::string() : selectedFiles[0];
     const std::string thumbDir = thumbnailDirectory(D, options);
+    auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
+    {
+        RunInputs inputs;
+        for (size_t i = 1; i <= n; ++i)
+            if (!skipped(i)) inputs.add(D + selectedFiles[i]);
+        for (size_t i = 1; i <= n; ++i)
+            if (UserMessage refused = skipped(i) ? UserMessage{} : inputs.refusal(targetOf(thumbDir, selectedFiles[i]));
+                !refused.empty()) {
+                host.showMessage(refused, MsgIcon::Critical);
+                return false;
+            }
+    }
     UserMessage dirError;
     if (!makeDirectoryPath(removeTrailingBackslash(thumbDir), &dirError)) {
         if (!dirError.empty()) host.showMessage(dirError);
@@ -308,7 +321,6 @@ bool ThumbnailExtractLoop(JobHost& host, const std::vector<std::string>& selecte
     JobStyle style;
     style.askBeforeAbort = true;
     JobProgress progress(host, style, "");
-    auto skipped = [&](size_t i) { return selectedFiles[i].empty() || isThumbnailName(selectedFiles[i]); };
     // Two pictures per worker at most: the one it decodes and one waiting to be taken.
     const int jobs = std::max(1, options.jobs);
     OrderedWorkers<PreparedThumbnail> workers(

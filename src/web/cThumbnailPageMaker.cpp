@@ -2,6 +2,7 @@
 
 #include "common/FileFunctions.h"
 #include "common/JobHost.h"
+#include "common/SameFile.h"
 #include "metadata/JpegSegments.h"
 
 #include <string>
@@ -106,6 +107,16 @@ bool cThumbnailPageMaker::CreateWebPage(JobHost& host, const PageSettings& s)
 
     const std::string dir = absoluteWebPageOutputDir(s);
     const std::string page = dir + FileName;
+    {
+        const RunInputs inputs = RunInputs::ofSelection(ImageArray);
+        UserMessage refused = inputs.refusal(page);
+        if (refused.empty() && (PageType == 1 || PageType == 2)) refused = inputs.refusal(dir + WrapperName);
+        if (!refused.empty()) {
+            host.hideProcess();
+            host.showMessage(refused, MsgIcon::Critical);
+            return false;
+        }
+    }
     VBError err = writePageFile(page, html);
     if (err.number == 0) {
         lastWrittenWebPageName_ = page;

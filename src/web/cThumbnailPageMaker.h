@@ -5,6 +5,7 @@
 #include "web/PageSettings.h"
 
 class JobHost;
+struct ImageInfo;
 
 // Turns the result of a thumbnail run into the thumbnail page: a centred table of
 // thumbnails, each linking to its image. One object lives for the whole program, so the
@@ -96,6 +97,10 @@ private:
     int widest_ = 0;
     int tallest_ = 0;
 };
+
+// The facts of an image's record that the page settings check, each line ending in "<BR>";
+// every value and custom name HTML-escaped.
+std::string imageInfoFactLines(const ImageInfo& info, const PageSettings& s);
 
 // Loads the page settings of the main window's web page tab into the page maker:
 // ImageArray from `selectedFiles` (the rebuild passes the page maker's own), the images per

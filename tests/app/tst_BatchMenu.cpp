@@ -54,7 +54,7 @@ private slots:
         writeJpeg(in + "/a.jpg");
         QFile script(dir.filePath("script.txt"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("# smaller and grey\r\nResample:20,15,1\r\nMakeGray:\r\n");
+        script.write("# smaller and grey\r\nResample:20,15,1\r\nsharpen:1\r\nMakeGray:\r\n");
         script.close();
         Prefs().setBatchScriptFile(script.fileName().toStdString());
         Prefs().setBatchOutputDirectory(out.toStdString() + "/");
@@ -76,6 +76,9 @@ private slots:
         QCOMPARE(QImage(out + "/a_Processed.jpg").size(), QSize(20, 15));
         QVERIFY(QFile::exists(out + "/b_Processed.jpg"));
         QVERIFY(host.boxes.last().startsWith("Batch processing finished: 2 files of 2 saved in " + out));
+        // The misspelt line did nothing, and the summary says so.
+        QVERIFY2(host.boxes.last().endsWith("\r\n\r\n1 script line was ignored (unknown keyword):\r\nline 3: sharpen:1"),
+                 qPrintable(host.boxes.last()));
 
         // Save image data: the photos have no EXIF, so the closing message says so.
         host.boxes.clear();

@@ -110,6 +110,34 @@ private slots:
         QVERIFY(win.messages.isEmpty());
     }
 
+    void folderChangesAreReadOncePerChange()
+    {
+        Folder folder(8);
+        Window win(folder);
+        win.click("CmdFirst");
+        const size_t before = win.w.browser().reads();
+        // A neighbour deleted while shown: stepping on lists the folder once at most.
+        QVERIFY(QFile::remove(folder.path(2)));
+        for (int expected : {3, 4, 5, 6}) {
+            QCoreApplication::processEvents();
+            win.click("cmdNext");
+            QCOMPARE(win.shown(), Folder::name(expected));
+        }
+        QVERIFY2(win.w.browser().reads() <= before + 1, "one deletion, one listing at most");
+
+        // A file added meanwhile appears at its sorted place.
+        QVERIFY(QFile::copy(folder.path(7), folder.dir() + "/img06b.jpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            [&] {
+                QCoreApplication::processEvents();
+                win.w.subDisplayImage(folder.path(6));
+                win.click("cmdNext");
+                return win.shown();
+            }(),
+            QString("img06b.jpg"), 5000);
+        QVERIFY(win.messages.isEmpty());
+    }
+
     void emptyFolderSaysSo_data()
     {
         QTest::addColumn<QString>("button");

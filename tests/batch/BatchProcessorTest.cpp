@@ -139,7 +139,7 @@ TEST_F(BatchProcessor, RefusedBeforeAnythingIsWritten)
         {"MakeGray:\n", "same.jpg", out_.path(), "would both be saved as " + out_.file("same.jpg")},
         {"MakeGray:\n", "../%O.jpg", out_.path(), "cannot be used"},
         // The first photo's output would replace the second photo before it is read.
-        {"MakeGray:\n", "b.jpg", in_.path() + "sub/../", "which is another file of this batch"},
+        {"MakeGray:\n", "b.jpg", in_.path() + "sub/../", "is the same file as"},
     };
     for (const auto& c : cases) {
         host_ = ScriptedJobHost();
@@ -158,7 +158,7 @@ TEST_F(BatchProcessor, RefusedBeforeAnythingIsWritten)
     options_.outputMask = "%C.jpg";
     writeFile(in_.file("002.jpg"), readFile(in_.file("IMG_0001.JPG")));
     EXPECT_FALSE(run("MakeGray:\n", {in_.file("002.jpg"), in_.file("b.jpg")}).ran);   // b.jpg -> 002.jpg
-    EXPECT_NE(host_.boxes[0].text.find("which is another file of this batch"), std::string::npos);
+    EXPECT_NE(host_.boxes[0].text.find("is the same file as"), std::string::npos);
 }
 
 // Two workers give the same files, messages, questions and summary as one.

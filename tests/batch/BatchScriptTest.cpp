@@ -11,28 +11,34 @@ TEST(BatchScript, WhichLinesRun)
     const struct {
         const char* line;
         int function;   // 0: ignored
+        bool unknown;   // ignored for its keyword, and so listed
     } cases[] = {
-        {"MakeGray:", batchfn::MakeGray},
-        {"MakeGray: x", 0},                     // one piece, none taken
-        {"MakeGray:   ", batchfn::MakeGray},    // blank: no piece
-        {"Resample:800,600", 0},                // two pieces, three needed
-        {"Resample:800,600,1,", batchfn::Resample},   // a trailing comma adds nothing
-        {"Resample:800,600,1,,", 0},
-        {"#Resample:800,600,1", 0},
-        {" Resample:800,600,1", 0},             // keywords are not trimmed
-        {"Resample :800,600,1", 0},
-        {"resample:800,600,1", 0},              // nor compared without case
-        {"Resample 800,600,1", 0},              // no ":"
-        {"Nothing:", 0},
-        {"Unknown:1", 0},
-        {"Filter:0,-1,0,-1,5,-1,0,-1,0,1,0,a", batchfn::Filter},
-        {"Crop:1,2,3,4", batchfn::Crop},
-        {"ScriptFile:other.txt", 0},            // recognised, does nothing in a script
+        {"MakeGray:", batchfn::MakeGray, false},
+        {"MakeGray: x", 0, false},                     // one piece, none taken
+        {"MakeGray:   ", batchfn::MakeGray, false},    // blank: no piece
+        {"Resample:800,600", 0, false},                // two pieces, three needed
+        {"Resample:800,600,1,", batchfn::Resample, false},   // a trailing comma adds nothing
+        {"Resample:800,600,1,,", 0, false},
+        {"#Resample:800,600,1", 0, false},
+        {" Resample:800,600,1", 0, true},              // keywords are not trimmed
+        {"Resample :800,600,1", 0, true},
+        {"resample:800,600,1", 0, true},               // nor compared without case
+        {"Resample 800,600,1", 0, false},              // no ":"
+        {"Nothing:", 0, true},
+        {"sharpen:1", 0, true},
+        {"Filter:0,-1,0,-1,5,-1,0,-1,0,1,0,a", batchfn::Filter, false},
+        {"Crop:1,2,3,4", batchfn::Crop, false},
+        {"ScriptFile:other.txt", 0, false},            // recognised, does nothing in a script
     };
     for (const auto& c : cases) {
-        const BatchScript s = parseBatchScript(std::string(c.line) + "\r\n");
+        const BatchScript s = parseBatchScript(std::string("# first\r\n") + c.line + "\r\n");
         ASSERT_TRUE(s.ok()) << c.line;
         EXPECT_EQ(s.commands.empty() ? 0 : s.commands[0].function, c.function) << c.line;
+        ASSERT_EQ(s.unknownLines.size(), c.unknown ? 1u : 0u) << c.line;
+        if (c.unknown) {
+            EXPECT_EQ(s.unknownLines[0].number, 2) << c.line;
+            EXPECT_EQ(s.unknownLines[0].text, c.line);
+        }
     }
 }
 

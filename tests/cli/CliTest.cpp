@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -158,6 +160,38 @@ TEST_F(CliTest, HelpAndVersion)
     const CliRun version = cliIn(work_.path(), "--quiet version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("Glimmet ") + GLIMMET_VERSION + "\n");
+}
+
+// The help list is the one list of commands: each must show how it is typed, and the README's
+// command table must name it, so a new command cannot go undocumented.
+TEST_F(CliTest, EveryCommandHasAnExampleAndARowInTheReadme)
+{
+    const CliRun all = cliIn(work_.path(), "help");
+    ASSERT_EQ(all.status, 0);
+    std::vector<std::string> names;
+    std::istringstream list(all.out.substr(all.out.find("\ncommands:\n") + 11));
+    for (std::string line; std::getline(list, line) && !line.empty();)
+        names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    ASSERT_GT(names.size(), 20u) << all.out;
+
+    const std::string readme = readFile(std::string(GLIMMET_SOURCE_DIR) + "/README.md");
+    const size_t section = readme.find("\n## Command-line tool\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string table = readme.substr(section, readme.find("\n## ", section + 1) - section);
+
+    for (const std::string& name : names) {
+        const CliRun help = cliIn(work_.path(), "help " + name);
+        const size_t at = help.out.find("\nexample:\n  glimmet-cli ");
+        EXPECT_NE(at, std::string::npos)
+            << "\"glimmet-cli help " << name << "\" shows no example: end its help text with\n"
+            << "example:\n  glimmet-cli ... " << name << " ...";
+        if (at != std::string::npos) {
+            const std::string example = help.out.substr(at, help.out.find("\n\n", at + 1) - at);
+            EXPECT_TRUE(has(example, " " + name + " ")) << example;
+        }
+        EXPECT_TRUE(has(table, "\n| `" + name + "` |"))
+            << "README.md's \"Command-line tool\" table has no row for " << name;
+    }
 }
 
 TEST_F(CliTest, CommentAndReportCommands)

@@ -68,13 +68,14 @@ TEST(FolderBrowser, MovesWrapAroundAndJumpsShrinkInSmallFolders)
     }
 }
 
-TEST(FolderBrowser, VanishedTargetsAreSkippedAfterARereadAndThePositionIsKept)
+TEST(FolderBrowser, VanishedTargetsAreSkippedWithoutRereadingAndThePositionIsKept)
 {
     Browsed b(4);
     b.browser.moveTo(b.file(1));
     ASSERT_EQ(std::remove(b.file(2).c_str()), 0);
     EXPECT_EQ(b.browser.targetFile(Move::Next), b.file(3));
-    EXPECT_EQ(b.browser.size(), 3u) << "read again";
+    EXPECT_EQ(b.browser.size(), 3u) << "dropped from the list";
+    EXPECT_EQ(b.browser.reads(), 1u) << "a vanished neighbour does not list the folder again";
     EXPECT_EQ(b.browser.current(), b.file(1)) << "finding a target does not move";
 
     // The shown file itself is gone too: Next counts from after the end, Previous as well.
@@ -89,6 +90,37 @@ TEST(FolderBrowser, VanishedTargetsAreSkippedAfterARereadAndThePositionIsKept)
     ASSERT_EQ(std::remove(b.file(4).c_str()), 0);
     EXPECT_FALSE(b.browser.targetFile(Move::Next));
     EXPECT_TRUE(b.browser.empty());
+}
+
+TEST(FolderBrowser, ManyVanishedTargetsCostNoReread)
+{
+    Browsed b(30);
+    b.browser.moveTo(b.file(5));
+    for (int i = 6; i <= 25; ++i) ASSERT_EQ(std::remove(b.file(i).c_str()), 0);
+    EXPECT_EQ(b.browser.targetFile(Move::Next), b.file(26));
+    EXPECT_EQ(b.browser.targetFile(Move::Previous), b.file(4));
+    EXPECT_EQ(b.browser.targetFile(Move::Next, 3), b.file(28)) << "jumps count listed files";
+    EXPECT_EQ(b.browser.reads(), 1u);
+}
+
+TEST(FolderBrowser, AChangedFolderIsReadOnceAndThePositionFoundInMixedCase)
+{
+    testsupport::TempDir dir;
+    for (const char* n : {"a.jpg", "C.JPG", "d.jpg"}) testsupport::writeFile(dir.file(n), "x");
+    FolderBrowser browser;
+    browser.setFolder(dir.path());
+    browser.moveTo(dir.file("C.JPG"));
+    EXPECT_EQ(browser.targetFile(Move::Previous), dir.file("a.jpg"));
+    testsupport::writeFile(dir.file("B.jpg"), "x");
+    testsupport::writeFile(dir.file("c.jpg"), "x");
+    EXPECT_EQ(browser.targetFile(Move::Previous), dir.file("a.jpg")) << "not noticed yet";
+    browser.markChanged();
+    browser.markChanged();
+    EXPECT_EQ(browser.neighboursOf(dir.file("C.JPG")).size(), 2u) << "usable until read";
+    EXPECT_EQ(browser.targetFile(Move::Previous), dir.file("B.jpg"));
+    EXPECT_EQ(browser.targetFile(Move::Next), dir.file("c.jpg"));
+    EXPECT_EQ(browser.reads(), 2u);
+    EXPECT_EQ(browser.currentIndex(), 2u);
 }
 
 TEST(FolderBrowser, ListIsReadForTheBrowsedFolderOnly)

@@ -3,6 +3,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <array>
+#include <optional>
+#include <vector>
 #include <cerrno>
 #include <cstdint>
 
@@ -89,6 +92,31 @@ TEST(ProfileFile, WritingKeepsEveryOtherLine)
     EXPECT_EQ(VBGetString("Web Page", "Pictures Per Row", path), "5");
 }
 
+// One profile written to many times, as a settings save does: every key added to a section
+// moves the sections after it, and each lookup afterwards still finds its own section.
+TEST(ProfileFile, ManyWritesToOneProfileFindTheirSections)
+{
+    ProfileFile p = ProfileFile::FromText(kSample);
+    const std::vector<std::array<const char*, 3>> writes = {
+        {"Data", "Time", "0"},           {"", "second top", "x"},     {"Web Page", "Border", "2"},
+        {"data", "Zone", "+1"},          {"Rename", "Mask", "%C"},    {"web page", "Filename", "a.htm"},
+        {"Rename", "Start", "001"},      {"", "top", "changed"},      {"Web Page", "Extra", "now first"},
+        {"Data", "Date", "2"},
+    };
+    for (const auto& [section, key, value] : writes) p.set(section, key, value);
+    p.remove("Data", "Zone");
+    const ProfileFile again = ProfileFile::FromText(p.text());
+    for (const auto& [section, key, value] : writes) {
+        SCOPED_TRACE(std::string(section) + "|" + key);
+        EXPECT_EQ(p.get(section, key), again.get(section, key));
+        if (std::string(key) != "Zone") {
+            EXPECT_EQ(p.get(section, key), std::optional<std::string>(value));
+        }
+    }
+    EXPECT_EQ(p.get("Data", "Zone"), std::nullopt);
+    EXPECT_EQ(p.get("Web Page", "Custom Tag"), again.get("Web Page", "Custom Tag"));
+}
+
 TEST(ProfileFile, ValuesRoundTripAsWritten)
 {
     testsupport::TempDir dir;
@@ -137,9 +165,9 @@ TEST(ProfileFile, FailedWriteLeavesTheFile)
     testsupport::TempDir dir;
     const std::string path = dir.file("a.ini");
     writeFile(path, kSample);
-    AtomicFileFailAfterBytesForTesting(20);   // the disk fills up half-way
-    int error = VBWriteString("Web Page", "Filename", "other.htm", path);
-    AtomicFileFailAfterBytesForTesting(SIZE_MAX);
-    EXPECT_EQ(error, ENOSPC);
+    DiskFullAfter diskFull(20);   // the disk fills up half-way
+    ProfileFile profile(path);
+    profile.set("Web Page", "Filename", "other.htm");
+    EXPECT_EQ(profile.save(&diskFull), ENOSPC);
     EXPECT_EQ(readFile(path), kSample);
 }

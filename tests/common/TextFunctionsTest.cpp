@@ -3,6 +3,7 @@
 #include "common/cDictionary.h"
 #include "common/cStringSplitter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using Strings = std::vector<std::string>;
@@ -126,4 +127,19 @@ TEST(SortSearch, SortsWithoutRegardToCase)
     EXPECT_EQ(compareText("IMG_1.JPG", "img_1.jpg"), 0);
     EXPECT_EQ(compareText("a", "ab"), -1);
     EXPECT_EQ(compareText("B", "a"), 1);
+}
+
+TEST(SortSearch, ListingSortKeepsTheComparisonOrder)
+{
+    // Case twins, prefixes, the marks between 'Z' and 'a', digits and UTF-8 bytes: folding
+    // once must give exactly the order of comparing with listingLess.
+    Strings names{"b.jpg", "B.jpg", "a_1.JPG", "A[1].jpg", "a^.jpg", "A.jpg", "a.jpg",
+                  "a.jpeg", "\xc3\xa9t\xc3\xa9.jpg", "Z.jpg", "z.JPG", "10.jpg", "9.jpg", "", "a"};
+    Strings expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return listingLess(a, b); });
+    sortListing(names);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(expected.front(), "");
+    EXPECT_EQ(expected.back(), "\xc3\xa9t\xc3\xa9.jpg");
 }

@@ -216,17 +216,23 @@ TEST(AtomicFile, NoTemporaryNameWhileWritingAndStaleOnesAreRemoved)
     const std::string deadName = ".a.jpg.glimmet-" + std::to_string(dead) + "-0123abcd.tmp";
     const std::string liveName = ".a.jpg.glimmet-" + std::to_string(::getppid()) + "-0123abcd.tmp";
     const std::string youngName = ".b.jpg.glimmet-" + std::to_string(dead) + "-89abcdef.tmp";
-    for (const std::string& n : {deadName, liveName, youngName, std::string(".a.jpg.tmp")})
+    // Names of earlier versions, without a process number: removed after an hour.
+    const std::string earlierOld = ".a.jpg.0123456789ab.tmp", earlierYoung = ".tmpSrcAb12Cd";
+    for (const std::string& n : {deadName, liveName, youngName, std::string(".a.jpg.tmp"),
+                                 earlierOld, earlierYoung, std::string(".tmpDst0000")})
         writeFile(dir.file(n), "x");
     struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-    for (const std::string& n : {deadName, liveName, std::string(".a.jpg.tmp")})
+    for (const std::string& n : {deadName, liveName, std::string(".a.jpg.tmp"), earlierYoung,
+                                 std::string(".tmpDst0000")})
         ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(n).c_str(), old, 0), 0);
+    struct timespec older[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(earlierOld).c_str(), older, 0), 0);
 
     {
         WriteGroup group;
         group.add(written(dir.file("a.jpg"), "new"));
     }
-    EXPECT_EQ(namesIn(dir.path()),
-              (std::vector<std::string>{liveName, ".a.jpg.tmp", youngName, "a.jpg"}));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{liveName, ".a.jpg.tmp", youngName,
+                                                             ".tmpDst0000", earlierYoung, "a.jpg"}));
     EXPECT_EQ(readFile(dir.file("a.jpg")), "new");
 }

@@ -73,7 +73,7 @@ TEST_F(BadPixelsCli, RefusesWhatWouldHarmAPhoto)
     // The photo's own folder: the copy would replace it.
     auto r = run(q(dir_.file("PixelMap.txt")) + " " + q(dir_.file("a.jpg")) + " --out " + q(dir_.path()));
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("would replace the photo itself"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("is the same file as"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(dir_.file("a.jpg")), before);
 
     // A map that cannot be read: its message, nothing written.

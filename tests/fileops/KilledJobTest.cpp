@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <signal.h>
 #include <spawn.h>
@@ -71,6 +72,17 @@ void runAndKill(const std::vector<std::string>& args, std::chrono::microseconds 
     std::this_thread::sleep_for(after);
     ::kill(-pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+}
+
+// Name -> bytes of the photos (not the hidden files) of a folder.
+std::map<std::string, std::string> photosIn(const std::string& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        if (n[0] != '.') out[n] = readFile(e.path().string());
+    }
+    return out;
 }
 
 std::vector<std::string> leftovers(const std::string& dir)
@@ -186,4 +198,44 @@ TEST(KilledJob, TransformsLeaveEveryPhotoOldOrNewAndNoTemporaryFile)
             if (states[s] == bytes) return states[s + 1];
         return std::string("not a state of the photo");
     });
+}
+
+// Batch outputs are new files: after a kill each one is either absent or complete.
+TEST(KilledJob, BatchOutputsAreAbsentOrCompleteAndNoTemporaryFile)
+{
+    if (!testsupport::cliBuilt()) GTEST_SKIP() << "glimmet-cli not built";
+    Folder f;
+    fill(f, readFile(testsupport::samplesDir() + "Canon_40D.jpg"), 100);
+    TempDir work;
+    const std::string script = work.file("script.txt");
+    writeFile(script, "Resample:120,80,2\n");
+    fs::create_directories(work.file("out"));
+    fs::create_directories(work.file("reference"));
+    auto job = [&](const std::string& out) {
+        return std::vector<std::string>{"--yes", "batch", "--jobs", "1", "--script", script,
+                                        "--out", out, f.dir.path()};
+    };
+    const auto whole = runWhole(job(work.file("reference")));
+    const auto reference = photosIn(work.file("reference"));
+    ASSERT_EQ(reference.size(), 100u);
+
+    std::mt19937 rng(20261213);
+    const std::string out = work.file("out/");
+    for (int round = 1; round <= 4; ++round) {
+        for (const auto& [name, bytes] : photosIn(out)) fs::remove(out + name);
+        const auto delay = std::chrono::microseconds(
+            std::uniform_int_distribution<long>(0, whole.count())(rng));
+        SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(delay.count()) + " us");
+        runAndKill(job(out), delay);
+        const auto made = photosIn(out);
+        ::testing::Test::RecordProperty("outputs_round_" + std::to_string(round), static_cast<int>(made.size()));
+        for (const auto& [name, bytes] : made) {
+            ASSERT_TRUE(reference.count(name)) << name;
+            ASSERT_EQ(bytes, reference.at(name)) << name << " is not complete";
+        }
+    }
+    ageLeftovers(out);
+    runWhole(job(out));
+    EXPECT_EQ(photosIn(out), reference);
+    EXPECT_EQ(leftovers(out), std::vector<std::string>{});
 }

@@ -101,9 +101,8 @@ TEST(WriteStringToFile, FailuresKeepTheOriginalAndGiveTheWriteMessage)
     std::string path = dir.file("a.jpg");
     writeFile(path, kJpeg);
     UserMessage msg;
-    AtomicFileFailAfterBytesForTesting(3);
-    EXPECT_FALSE(WriteStringToFile(std::string(5000, 'x'), path, FileTimes::Keep, &msg));
-    AtomicFileFailAfterBytesForTesting(SIZE_MAX);
+    DiskFullAfter diskFull(3);
+    EXPECT_FALSE(WriteStringToFile(std::string(5000, 'x'), path, FileTimes::Keep, &msg, &diskFull));
     EXPECT_EQ(readFile(path), kJpeg);
     EXPECT_EQ(msg, (UserMessage{"WriteToDiskError #61", "Disk full"}));
 

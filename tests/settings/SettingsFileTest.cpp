@@ -128,6 +128,8 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInTheFileFormat)
         "[Images]\r\nImageResizeMethod= 1\r\nResizeOriginal= 0\r\nLinkToOriginal= 0\r\nImageWidth=800\r\n"
         "ImageHeight=600\r\nImageResizePercent=50\r\nImageQuality= 75\r\n"
         "[Misc]\r\nEXIFFontSize=8\r\nPropertiesWindowWidth=5235\r\nPropertiesWindowHeight=6480\r\n"
+        "MainWindowLeft=0\r\nMainWindowTop=0\r\nMainWindowWidth=0\r\nMainWindowHeight=0\r\n"
+        "MainWindowMaximized=False\r\n"
         "[Directories]\r\nWebPageOutputDir=\r\nResizedOutputDir=resized\r\nThumbnailOutputDir=thumbdir\r\n"
         "UseImageDirectory=True\r\n"
         "[FTP]\r\nServer=ftp.example.com\r\nPort=21\r\nUser=myName\r\nDirectory=/\r\nLogFTP=True\r\n"

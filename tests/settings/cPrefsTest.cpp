@@ -49,6 +49,8 @@ std::vector<Default> prefsDefaults()
         PREF(logftpFilename, home + "ftplog.txt"), PREF(mergeTextFiles, "False"),
         PREF(PageType, "0"), PREF(password, ""), PREF(PixelMappingFile, home + "PixelMap.txt"),
         PREF(PropertiesWindowHeight, "6480"), PREF(PropertiesWindowWidth, "5235"),
+        PREF(MainWindowLeft, "0"), PREF(MainWindowTop, "0"), PREF(MainWindowWidth, "0"),
+        PREF(MainWindowHeight, "0"), PREF(MainWindowMaximized, "False"),
         PREF(ResampleHeight, "0"), PREF(ResampleMethod, "2"), PREF(ResampleWidth, "0"),
         PREF(resizedOutputDir, "resized"), PREF(serverName, "ftp.example.com"), PREF(ftpPort, "21"),
         PREF(ThumbMethod, "0"), PREF(ThumbnailOutputDir, "thumbdir"), PREF(Time24Hour, "False"),

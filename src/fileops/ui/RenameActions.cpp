@@ -12,6 +12,7 @@
 #include "settings/OptionsFromSettings.h"
 #include "settings/ControlState.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -22,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -186,18 +189,58 @@ void previewRename(frmMain& w)
     dialog.exec();
 }
 
+QLabel* renameSample(frmMain& w) { return w.findChild<QLabel*>("lblRenameSample"); }
+
+// "New Name: " and what the mask in the box makes of the picture on screen; the bare
+// caption while none is shown. A mask that cannot name this picture says why.
+void showRenameSample(frmMain& w)
+{
+    QLabel* label = renameSample(w);
+    auto* box = w.findChild<QLineEdit*>("txtFileMask");
+    if (!label || !box) return;
+    const QString current = App().CurrentImageName;
+    if (current.isEmpty()) {
+        label->setText("New Name: ");
+        return;
+    }
+    std::string why;
+    const std::string name =
+        expandFileMaskWithInfo(w.display().CurrentImageInfo(), current.toStdString(), box->text().toStdString(), 1,
+                               MaskFormatsFromControls(Controls()), &why);
+    if (name.empty()) {
+        // A date or time code of a picture without that value: the reason without the code.
+        for (const char* missing : {"no capture date", "no capture time"})
+            if (why.starts_with(missing)) why = missing;
+    }
+    label->setText("New Name: " + qs(name.empty() ? "(" + why + ")" : name));
+}
+
 void updateMask(frmMain& w)
 {
     const std::string mask = fileMaskFromCheckBoxes(Controls());
     Controls().txtFileMask = mask;
     if (auto* t = w.findChild<QLineEdit*>("txtFileMask")) t->setText(qs(mask));
-    const QString current = App().CurrentImageName;
-    if (current.isEmpty()) return;
-    std::string why;
-    const std::string name = expandFileMaskWithInfo(w.display().CurrentImageInfo(), current.toStdString(),
-                                                    mask, 1, MaskFormatsFromControls(Controls()), &why);
-    if (auto* l = w.findChild<QLabel*>("lblRenameSample"))
-        l->setText("New Name: " + qs(name.empty() ? "(" + why + ")" : name));
+    showRenameSample(w);
+}
+
+// The sample follows the mask as it is typed or built, its formats, and the picture shown.
+// The window binds its controls before its display exists; until a picture was shown
+// there is nothing to name.
+void bindRenameSample(frmMain& w)
+{
+    auto shown = std::make_shared<bool>(false);
+    auto show = [&w, shown] {
+        if (*shown) showRenameSample(w);
+    };
+    if (auto* box = w.findChild<QLineEdit*>("txtFileMask")) QObject::connect(box, &QLineEdit::textChanged, &w, show);
+    if (auto* box = w.findChild<QLineEdit*>("txtCounterStartNumber"))
+        QObject::connect(box, &QLineEdit::textChanged, &w, show);
+    for (const char* group : {"optYearFormat", "optMonthFormat", "optDayFormat", "optTimeFormat"})
+        if (auto* g = w.findChild<QButtonGroup*>(group)) QObject::connect(g, &QButtonGroup::idToggled, &w, show);
+    QObject::connect(&w, &frmMain::currentImageChanged, &w, [&w, shown] {
+        *shown = true;
+        showRenameSample(w);
+    });
 }
 
 void bindCounterStart(frmMain& w)
@@ -263,4 +306,5 @@ void bindRenameActions(frmMain& w)
     bindButton(w, "cmdRenamePreview", [&w] { previewRename(w); });
     bindButton(w, "cmdCreateMask", [&w] { updateMask(w); });
     bindCounterStart(w);
+    bindRenameSample(w);
 }

@@ -1,0 +1,3 @@
+#include "FuzzWriters.h"
+
+GLIMMET_FUZZ_TARGET(fuzzwriters::renameJournal)
