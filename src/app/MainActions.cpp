@@ -110,19 +110,20 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Item, "mnuTrim", "Trim Edges", "Shift+F11"},
         {K::Item, "mnuGrayscale", "Convert to Grayscale", "Shift+F12"},
 
-        // Rating the picture on screen; the keys after the tab work while "Culling Keys" is on.
+        // Rating the picture on screen; MainCulling names each item's key, which works while
+        // "Culling Keys" is on.
         {K::Menu, "mnuCull", "C&ull", ""},
         {K::Check, "mnuCullKeys", "Culling &Keys (0-5, P, X, U)", "C"},
         {K::Separator, "", "", ""},
-        {K::Item, "mnuCullStars0", "No Stars\t0", ""},
-        {K::Item, "mnuCullStars1", "\u2605\t1", ""},
-        {K::Item, "mnuCullStars2", "\u2605\u2605\t2", ""},
-        {K::Item, "mnuCullStars3", "\u2605\u2605\u2605\t3", ""},
-        {K::Item, "mnuCullStars4", "\u2605\u2605\u2605\u2605\t4", ""},
-        {K::Item, "mnuCullStars5", "\u2605\u2605\u2605\u2605\u2605\t5", ""},
-        {K::Item, "mnuCullPick", "&Pick\tP", ""},
-        {K::Item, "mnuCullReject", "Re&ject\tX", ""},
-        {K::Item, "mnuCullClear", "&Clear Pick or Reject\tU", ""},
+        {K::Item, "mnuCullStars0", "No Stars", ""},
+        {K::Item, "mnuCullStars1", "1 Star", ""},
+        {K::Item, "mnuCullStars2", "2 Stars", ""},
+        {K::Item, "mnuCullStars3", "3 Stars", ""},
+        {K::Item, "mnuCullStars4", "4 Stars", ""},
+        {K::Item, "mnuCullStars5", "5 Stars", ""},
+        {K::Item, "mnuCullPick", "&Pick", ""},
+        {K::Item, "mnuCullReject", "Re&ject", ""},
+        {K::Item, "mnuCullClear", "&Clear Pick or Reject", ""},
         {K::Separator, "", "", ""},
         // Which pictures browsing shows; one of them is checked.
         {K::Check, "mnuCullShowAll", "Show &All", ""},

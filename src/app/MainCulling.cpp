@@ -61,14 +61,15 @@ QString overlayText(const CullMark& m)
 
 struct MenuChange {
     const char* item;
+    const char* key;   // shown beside the caption; not a shortcut, as the digits also zoom
     CullChange change;
 };
 const MenuChange kMenuChanges[] = {
-    {"mnuCullStars0", {CullChange::Stars, 0}}, {"mnuCullStars1", {CullChange::Stars, 1}},
-    {"mnuCullStars2", {CullChange::Stars, 2}}, {"mnuCullStars3", {CullChange::Stars, 3}},
-    {"mnuCullStars4", {CullChange::Stars, 4}}, {"mnuCullStars5", {CullChange::Stars, 5}},
-    {"mnuCullPick", {CullChange::Pick}},       {"mnuCullReject", {CullChange::Reject}},
-    {"mnuCullClear", {CullChange::Clear}},
+    {"mnuCullStars0", "0", {CullChange::Stars, 0}}, {"mnuCullStars1", "1", {CullChange::Stars, 1}},
+    {"mnuCullStars2", "2", {CullChange::Stars, 2}}, {"mnuCullStars3", "3", {CullChange::Stars, 3}},
+    {"mnuCullStars4", "4", {CullChange::Stars, 4}}, {"mnuCullStars5", "5", {CullChange::Stars, 5}},
+    {"mnuCullPick", "P", {CullChange::Pick}},       {"mnuCullReject", "X", {CullChange::Reject}},
+    {"mnuCullClear", "U", {CullChange::Clear}},
 };
 
 QString plural(int n, const char* one, const char* many)
@@ -95,8 +96,10 @@ MainCulling::MainCulling(frmMain& w)
     overlay_->hide();
 
     MainActions& a = w.actions();
-    for (const MenuChange& m : kMenuChanges)
-        a.bind(m.item, this, [this, c = m.change] { apply(c); });
+    for (const MenuChange& m : kMenuChanges) {
+        QAction* item = a.bind(m.item, this, [this, c = m.change] { apply(c); });
+        item->setText(item->text() + '\t' + QLatin1String(m.key));
+    }
     a.bind("mnuCullKeys", this, [this](bool on) { setKeysOn(on); });
     // The keys go on working while the menu bar is hidden for the full-screen picture.
     w.addAction(a.action("mnuCullKeys"));

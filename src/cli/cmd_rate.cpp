@@ -94,7 +94,9 @@ CliRegistrar rate{{"rate", "rate --stars N | --pick | --reject | --clear FILE...
                    "  --stars N   0 to 5 stars (takes a reject back)\n"
                    "  --pick      mark as a pick (takes a reject back, keeps the stars)\n"
                    "  --reject    mark as a reject (the stars go)\n"
-                   "  --clear     take a pick or a reject away, keep the stars\n"}};
+                   "  --clear     take a pick or a reject away, keep the stars\n"
+                   "example:\n"
+                   "  glimmet-cli rate --stars 4 ~/Pictures/shoot/IMG_0042.JPG\n"}};
 
 CliRegistrar select{{"select", "select [--min-stars N] [--picks] [--not-rejected] [--rejects] DIR...   list photos by rating",
                      runSelect,
@@ -106,6 +108,8 @@ CliRegistrar select{{"select", "select [--min-stars N] [--picks] [--not-rejected
                      "  --picks          picks only\n"
                      "  --not-rejected   leave rejects out\n"
                      "  --rejects        rejects only\n"
-                     "  --recursive      a folder argument includes its sub-folders\n"}};
+                     "  --recursive      a folder argument includes its sub-folders\n"
+                     "example:\n"
+                     "  glimmet-cli select --picks ~/Pictures/shoot | xargs -d '\\n' cp -t ~/best\n"}};
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "fileops/Culling.h"
 
 #include "common/AtomicFile.h"
+#include "common/FileLock.h"
 #include "common/FileFunctions.h"
 #include "common/MappedFile.h"
 #include "metadata/JpegSegments.h"
@@ -231,6 +232,13 @@ std::string sidecarPath(const std::string& rawPath)
 CullWriteResult writeCullChange(const std::string& path, CullChange change, const CullOptions& options)
 {
     CullWriteResult r;
+    // Held until the side file is written too: another program changing the photo (or its
+    // rating) meanwhile waits, and then reads what was written here.
+    const FileLock lock(path);
+    if (!lock.locked()) {
+        r.error = lock.message();
+        return r;
+    }
     std::optional<std::string> content;
     {
         const MappedFile file(path);
