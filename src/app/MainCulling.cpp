@@ -1,6 +1,7 @@
 #include "app/MainCulling.h"
 
 #include "app/AppGlobals.h"
+#include "app/DisplayImage.h"
 #include "app/GuiJobHost.h"
 #include "app/frmMain.h"
 #include "fileops/CullJobs.h"
@@ -107,6 +108,11 @@ MainCulling::MainCulling(frmMain& w)
     if (QAction* full = a.action("mnuFullScreen"))
         connect(full, &QAction::toggled, this, [this] { refresh(); }, Qt::QueuedConnection);
     connect(&w, &frmMain::currentImageChanged, this, &MainCulling::pictureShown);
+    // A file that could not be shown takes no rating, and the last picture's mark goes.
+    connect(&w.display(), &cImageDisplay::pictureFailed, this, [this] {
+        shown_.clear();
+        refresh();
+    });
 
     filters_ = new QActionGroup(this);
     for (const char* name : {"mnuCullShowAll", "mnuCullShowPicks", "mnuCullShowRated", "mnuCullShowNotRejected"})

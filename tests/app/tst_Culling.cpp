@@ -118,6 +118,16 @@ private slots:
         QCOMPARE(overlay->text(), QString::fromUtf8("\u2605\u2605\u2606\u2606\u2606"));
         win.key(Qt::Key_X);
         QCOMPARE(overlay->text(), QString::fromUtf8("\u2716 Rejected"));
+        // A file that cannot be shown takes no rating, and the box goes.
+        QFile bad(shoot.dir.filePath("img000a.jpg"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        bad.close();
+        win.w.subDisplayImage(bad.fileName());
+        QTRY_VERIFY(!overlay->isVisible());
+        win.key(Qt::Key_5);
+        win.culling().drain();
+        QCOMPARE(shoot.mark(0), (CullMark{0, CullFlag::Reject}));
         win.key(Qt::Key_Escape);
         QTRY_VERIFY(!win.w.pictureFullScreen());
         QTRY_VERIFY(!overlay->isVisible());

@@ -93,7 +93,7 @@ bool hasPainted(const QImage& img)
 
 // The texts the core builds for a file, as the labels show them.
 struct Expected {
-    QString left, right, caption;
+    QString left, right, caption;   // the caption as the title bar shows it: name first
     bool hasInfo, thumb;
 };
 Expected expectedFor(const QString& path)
@@ -102,8 +102,9 @@ Expected expectedFor(const QString& path)
     const ImageInfo info = GGInfo(path.toStdString(), options);
     const InfoPanelTexts p = ShowInfoPanelText(info, options);
     const CaptionTexts c = ShowCaptionInfoText(info, options);
-    return {metadataText(p.left), metadataText(p.right), QString::fromStdString(c.caption),
-            p.hasInfo, c.thumbnailMark};
+    return {metadataText(p.left), metadataText(p.right),
+            QFileInfo(path).fileName() + " - " + QString::fromStdString(c.caption), p.hasInfo,
+            c.thumbnailMark};
 }
 
 void writeBytes(const QString& path, const std::string& bytes)
@@ -232,7 +233,8 @@ private slots:
 
         win.display->subDisplayImage(withThumb);
         QVERIFY(win.mnuAddToDatabase->isEnabled());
-        QVERIFY2(win.w.windowTitle().startsWith("640x480  Size: "), qPrintable(win.w.windowTitle()));
+        QVERIFY2(win.w.windowTitle().startsWith(QFileInfo(withThumb).fileName() + " - 640x480  Size: "),
+                 qPrintable(win.w.windowTitle()));
         QVERIFY2(win.w.windowTitle().endsWith("  Thumb: 4,998 bytes"), qPrintable(win.w.windowTitle()));
         QVERIFY(win.imgGreen->isVisibleTo(&win.w) && !win.imgRed->isVisibleTo(&win.w));
         QVERIFY(win.lblJPGinfo2->text().startsWith("Make: Maker\nModel: Model One"));
@@ -292,6 +294,37 @@ private slots:
                  QString("Glimmet can only have one image loaded at a time.  Close the editor "
                          "window and try this again."));
         QCOMPARE(win.display->CurrentImageName(), good);
+    }
+
+    // A key held down: the wanted files change faster than the window thread collects the
+    // results. Pictures finished for files no longer wanted are freed at once, so only a few
+    // exist however many steps came. Each holds a copy of the settings, so the camera
+    // database's use count is the number of prepared pictures alive (plus ours and the
+    // prefetcher's own copy of the settings).
+    void preparedPicturesStayFewWhenStepsOutrunTheWindow()
+    {
+        QTemporaryDir dir;
+        std::vector<std::string> files;
+        for (int i = 0; i < 16; ++i) {
+            const QString f = dir.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0')));
+            writeBytes(f, JpegBuilder().soi().jfif().image(64, 48).str());
+            files.push_back(f.toStdString());
+        }
+        PrepareSettings settings;
+        settings.loadMethod = 2;
+        settings.cameras = std::make_shared<const CameraDatabase>();
+        ImagePrefetcher prefetcher;
+        for (size_t i = 0; i + 1 < files.size(); ++i) {
+            prefetcher.prepare({files[i + 1], files[i]}, settings);
+            prefetcher.waitIdle();   // the window is busy showing: nothing is collected
+        }
+        const long alive = settings.cameras.use_count() - 2;
+        QVERIFY2(alive <= long(ImagePrefetcher::kMaxInFlight), qPrintable(QString::number(alive)));
+        QCoreApplication::processEvents();
+        prefetcher.waitIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(prefetcher.readyCount(), 2);
+        QVERIFY(prefetcher.take(files.back(), settings));
     }
 
     // A prepared neighbour whose file changed meanwhile is read again.
