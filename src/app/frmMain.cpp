@@ -80,6 +80,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     bindHandlers();
     installDisplay();
     installViewCommands();
+    bindCulling(*this);   // after the display, whose pictures it rates
     installRecentFolders();
     editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();
@@ -257,7 +258,6 @@ void frmMain::bindHandlers()
     bindThumbnailMenu(this);
     bindRenameActions(*this);
     bindTransferActions(*this);
-    bindCulling(*this);
 }
 
 void frmMain::subRefreshCaption()
