@@ -7,6 +7,7 @@
 #include "app/frmAbout.h"
 #include "app/frmProcess.h"
 #include "app/MainControls.h"
+#include "app/MainCulling.h"
 #include "app/MainBatchMenu.h"
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
@@ -79,6 +80,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     bindHandlers();
     installDisplay();
     installViewCommands();
+    bindCulling(*this);   // after the display, whose pictures it rates
     installRecentFolders();
     editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();
