@@ -13,6 +13,8 @@
 #include "metadata/CameraDatabase.h"
 #include "metadata/EXIFReader.h"
 #include "metadata/GGInfo.h"
+#include "metadata/GpsPosition.h"
+#include "metadata/IccProfile.h"
 #include "metadata/InfoPanelText.h"
 #include "metadata/JpegComment.h"
 #include "metadata/JpegSegments.h"
@@ -140,6 +142,11 @@ inline void imageInformation(Bytes bytes)
     info.exifText.clear();
     info.exifTable = TagTable{};
     check(values == info);
+    // The position is whole or absent, and the profile's chunks lie inside the file.
+    const GpsPosition gps = GpsPositionOf(info);
+    check(gps.known() || (!gps.latitude && !gps.longitude && !gps.altitude));
+    check(gps.known() == !GpsMapUrl(gps).empty());
+    check(info.iccProfile.empty() || !IccProfileBytes(bytes, info.iccProfile).empty());
     InfoPanelTexts panel = ShowInfoPanelText(info, options);
     check(!panel.hasInfo || !panel.right.empty());
     ShowCaptionInfoText(info);

@@ -1,14 +1,18 @@
 #include "app/DisplayImage.h"
 
+#include "app/DisplayProfile.h"
 #include "app/WindowPlacement.h"
 #include "app/frmGeekInfo.h"
 #include "common/Formats.h"
 #include "common/MappedFile.h"
 #include "common/cTraceLog.h"
+#include "image/ColourProfile.h"
 #include "image/JpegCodec.h"
 #include "image/PaintTarget.h"
 #include "image/cJPG.h"
 #include "metadata/GGInfo.h"
+#include "metadata/GpsPosition.h"
+#include "metadata/IccProfile.h"
 #include "metadata/InfoPanelText.h"
 #include "metadata/JpegSegments.h"
 #include "settings/OptionsFromSettings.h"
@@ -21,6 +25,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -73,6 +80,19 @@ bool notAJpeg(const QString& path)
     jpegcodec::Codec codec(jpegcodec::Codec::Kind::Decompress);
     jpegcodec::Header header;
     return codec.valid() && !codec.readHeader(file.bytes(), header);
+}
+
+// The lines under the Image Properties report, and its map address.
+void showPictureFacts(frmGeekInfo* w, const ImageInfo& info, const std::string& icc)
+{
+    const GpsPosition gps = GpsPositionOf(info);
+    QStringList lines;
+    if (!icc.empty()) {
+        const std::string name = ColourProfileName(icc);
+        lines << "ICC profile: " + (name.empty() ? QString("(damaged; not used)") : QString::fromStdString(name));
+    }
+    if (gps.known()) lines << "GPS position: " + QString::fromStdString(GpsPositionText(gps));
+    w->setPictureFacts(lines.join('\n'), QString::fromStdString(GpsMapUrl(gps)));
 }
 
 } // namespace
@@ -154,8 +174,15 @@ PrepareSettings cImageDisplay::currentSettings() const
 {
     int w = 0, h = 0;
     target_.clientSize(w, h);
-    return {Prefs().LoadMethod(), std::max(w, 1), std::max(h, 1),
-            InfoOptionsFromPrefs(Prefs(), Controls()), CurrentCameraDatabase()};
+    PrepareSettings s;
+    s.loadMethod = Prefs().LoadMethod();
+    s.areaWidth = std::max(w, 1);
+    s.areaHeight = std::max(h, 1);
+    s.options = InfoOptionsFromPrefs(Prefs(), Controls());
+    s.cameras = CurrentCameraDatabase();
+    s.colourManage = Prefs().ColourManagement();
+    s.displayProfile = DisplayColourProfile();
+    return s;
 }
 
 void cImageDisplay::setDarkBackground(bool dark)
@@ -200,9 +227,173 @@ void cImageDisplay::reshowForOrientationSetting()
 
 bool cImageDisplay::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == c_.picDisplay && e->type() == QEvent::Resize && !current_->isEmpty())
-        refitTimer_->start();
+    if (watched != c_.picDisplay) return QObject::eventFilter(watched, e);
+    const QPoint origin = c_.picDisplay->contentsRect().topLeft();
+    switch (e->type()) {
+    case QEvent::Resize:
+        if (!current_->isEmpty()) refitTimer_->start();
+        break;
+    case QEvent::Wheel: {
+        auto* w = static_cast<QWheelEvent*>(e);
+        const int notches = w->angleDelta().y();
+        if (notches == 0 || current_->isEmpty()) break;
+        zoomBy(std::pow(ZoomView::kStep, notches / 120.0), w->position() - QPointF(origin));
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && !zoom_.fitted()) {
+            dragFrom_ = m->position().toPoint();
+            c_.picDisplay->setCursor(Qt::ClosedHandCursor);
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (dragFrom_) {
+            const QPoint now = m->position().toPoint();
+            panBy(QPointF(now - *dragFrom_));
+            dragFrom_ = now;
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (dragFrom_ && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            dragFrom_.reset();
+            if (!zoom_.fitted()) c_.picDisplay->setCursor(Qt::OpenHandCursor);
+        }
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, e);
+}
+
+QSize cImageDisplay::pictureSize()
+{
+    const cDIBSection& pic = jpg_->Picture();
+    const int w = jpg_->Width(), h = jpg_->Height();
+    if (pic.empty()) return {};
+    if (w <= 0 || h <= 0) return {pic.Width(), pic.Height()};
+    // A decode turned upright may have width and height swapped: the shape decides.
+    const bool picWide = pic.Width() >= pic.Height();
+    const bool fileWide = w >= h;
+    return picWide == fileWide || pic.Width() == pic.Height() ? QSize(w, h) : QSize(h, w);
+}
+
+const cDIBSection& cImageDisplay::zoomSource() const
+{
+    return full_ ? full_->Picture() : jpg_->Picture();
+}
+
+bool cImageDisplay::needsFullDecode() const
+{
+    if (zoom_.fitted() || full_ || fullFor_ == *current_ || jpg_->Modified()) return false;
+    const cDIBSection& pic = jpg_->Picture();
+    if (pic.empty() || zoom_.picture().isEmpty()) return false;
+    if (jpg_->LoadedAsThumbnail()) return true;
+    const double decodedScale = double(pic.Width()) / zoom_.picture().width();
+    return decodedScale < 1.0 && zoom_.scale() > decodedScale * 1.0001;
+}
+
+void cImageDisplay::startFullDecode()
+{
+    ++fullDecodes_;
+    fullFor_ = *current_;
+    const std::string path = current_->toStdString();
+    const PrepareSettings settings = currentSettings();
+    auto* watcher = new QFutureWatcher<std::shared_ptr<cJPG>>(this);
+    fullWatcher_ = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+        watcher->deleteLater();
+        if (fullWatcher_ == watcher) fullWatcher_ = nullptr;
+        std::shared_ptr<cJPG> result = watcher->result();
+        // The display may have moved on to another file meanwhile.
+        if (!result || QString::fromStdString(path) != *current_ || fullFor_ != *current_) return;
+        full_ = std::move(result);
+        if (!zoom_.fitted()) showZoomed();
+    });
+    watcher->setFuture(QtConcurrent::run([path, settings, icc = currentIcc_]() -> std::shared_ptr<cJPG> {
+        auto jpg = std::make_shared<cJPG>();
+        jpg->setFileName(path);
+        jpg->setAutoOrientation(settings.options.AutoOrientation);
+        if (!jpg->Load(cJPG::kReadWhole)) return nullptr;
+        jpg->FreeImage();
+        ManageColours(*jpg, icc, settings);
+        return jpg;
+    }));
+}
+
+bool cImageDisplay::fullDecodeRunning() const
+{
+    // Until its result has been taken (or dropped) on this thread, not only while decoding.
+    return fullWatcher_ != nullptr;
+}
+
+bool cImageDisplay::startZoom()
+{
+    // While the editor holds the image object the main window's picture is left alone.
+    if (current_->isEmpty() || jpg_->Picture().empty()) return false;
+    if (editorImage_ && !editorImage_().isEmpty()) return false;
+    if (zoom_.fitted()) {
+        // The picture may have changed since it was shown (an edit handed back).
+        int w = 0, h = 0;
+        target_.clientSize(w, h);
+        zoom_.reset(pictureSize(), QSize(w, h));
+        if (jpg_->Modified()) full_.reset();
+    }
+    return true;
+}
+
+void cImageDisplay::zoomBy(double factor, std::optional<QPointF> pointer)
+{
+    if (!startZoom()) return;
+    if (pointer) zoom_.zoomAbout(factor, *pointer);
+    else zoom_.zoomAboutCentre(factor);
+    showZoomed();
+}
+
+void cImageDisplay::zoomActualSize()
+{
+    if (!startZoom()) return;
+    zoom_.actualSize();
+    showZoomed();
+}
+
+void cImageDisplay::zoomFit()
+{
+    if (zoom_.fitted() || (editorImage_ && !editorImage_().isEmpty())) return;
+    zoom_.fit();
+    showZoomed();
+}
+
+void cImageDisplay::panBy(QPointF delta)
+{
+    if (zoom_.fitted() || (editorImage_ && !editorImage_().isEmpty())) return;
+    zoom_.panBy(delta);
+    showZoomed();
+}
+
+void cImageDisplay::showZoomed()
+{
+    if (c_.picDisplay) {
+        if (zoom_.fitted()) c_.picDisplay->unsetCursor();
+        else if (!dragFrom_) c_.picDisplay->setCursor(Qt::OpenHandCursor);
+    }
+    if (needsFullDecode()) startFullDecode();
+    if (zoom_.fitted()) {
+        ClearPicture();
+        if (!jpg_->Picture().empty()) jpg_->Show();
+        return;
+    }
+    // An embedded preview may be framed differently from the picture: the fitted view stays
+    // until the whole decode is there.
+    if (!full_ && jpg_->LoadedAsThumbnail()) return;
+    QImage* surface = target_.drawingSurface();
+    if (!surface) return;
+    drawZoomed(*surface, zoomSource(), zoom_, target_.background());
+    target_.invalidate();
 }
 
 void cImageDisplay::refit()
@@ -220,17 +411,21 @@ void cImageDisplay::refit()
         ++gathering_;
         LoadByMethod(*jpg_, loadMethod, currentInfo_.hasThumbnail, w, h);
         jpg_->FreeImage();
+        ManageColours(*jpg_, currentIcc_, currentSettings());
         --gathering_;
         gathered_.clear();
     }
-    ClearPicture();
-    if (!jpg_->Picture().empty()) jpg_->Show();
+    zoom_.setArea(QSize(w, h));
+    showZoomed();
     shownArea_ = QSize(w, h);
     if (prefetchOn_) prepareNeighbours(*current_);
 }
 
 void cImageDisplay::failedDisplay()
 {
+    zoom_.reset({}, {});
+    full_.reset();
+    fullFor_.clear();
     if (c_.lblCurrentName) c_.lblCurrentName->clear();
     if (c_.picDisplay) c_.picDisplay->setToolTip(QString());
     target_.clear();
@@ -287,6 +482,11 @@ cImageDisplay::Outcome cImageDisplay::display(const QString& path)
         showMessages(messages);
     }
     const ImageInfo& info = currentInfo_;
+    currentIcc_.clear();
+    if (!info.iccProfile.empty()) {
+        MappedFile file(spath);
+        if (file.ok()) currentIcc_ = IccProfileBytes(file.bytes(), info.iccProfile);
+    }
 
     setControlText(c_.txtComments, metadataText(info.comment));
     const bool hasInfo = ShowInfoPanel(info);
@@ -305,6 +505,7 @@ cImageDisplay::Outcome cImageDisplay::display(const QString& path)
         loaded = LoadByMethod(*jpg_, settings.loadMethod, info.hasThumbnail, settings.areaWidth,
                               settings.areaHeight);
         collectImageMessages_ = false;
+        if (loaded) ManageColours(*jpg_, currentIcc_, settings);
     }
     if (TraceLog().logOn())
         TraceLog().LogPrint("Loaded in " + formatNumber(clock.nsecsElapsed() / 1e9, "#.##") +
@@ -333,7 +534,7 @@ cImageDisplay::Outcome cImageDisplay::display(const QString& path)
                                  QString::fromStdString(jpg_->DecodeWarning()) + ")",
                     QMessageBox::Warning);
 
-    ShowCaptionInfo(info);
+    ShowCaptionInfo(info, fi.fileName());
 
     if (!jpg_->Show()) {
         failedDisplay();
@@ -343,6 +544,11 @@ cImageDisplay::Outcome cImageDisplay::display(const QString& path)
     jpg_->FreeImage();
     shownArea_ = QSize(settings.areaWidth, settings.areaHeight);
     *current_ = path;
+    // Every picture starts fitted, drawn from its own decode.
+    full_.reset();
+    fullFor_.clear();
+    zoom_.reset(pictureSize(), shownArea_);
+    if (c_.picDisplay) c_.picDisplay->unsetCursor();
     if (c_.lblCurrentName) c_.lblCurrentName->setText(fi.fileName());
 
     refreshGeekInfo(path, info);
@@ -359,10 +565,12 @@ bool cImageDisplay::ShowInfoPanel(const ImageInfo& info)
     return t.hasInfo;
 }
 
-void cImageDisplay::ShowCaptionInfo(const ImageInfo& info)
+void cImageDisplay::ShowCaptionInfo(const ImageInfo& info, const QString& fileName)
 {
     const CaptionTexts t = ShowCaptionInfoText(info, InfoOptionsFromPrefs(Prefs(), Controls()));
-    if (c_.window) c_.window->setWindowTitle(QString::fromStdString(t.caption));
+    // Task bars and window lists show the start of the caption: the file's name goes first.
+    const QString caption = QString::fromStdString(t.caption);
+    if (c_.window) c_.window->setWindowTitle(fileName.isEmpty() ? caption : fileName + " - " + caption);
     setVisible(c_.imgGreen, t.thumbnailMark);
     setVisible(c_.imgRed, !t.thumbnailMark);
 }
@@ -387,11 +595,15 @@ void cImageDisplay::ShowProperties()
         showMessage(kDisplayAppTitle, "Can't show image properties until an image is loaded");
         return;
     }
-    frmGeekInfo* w = openGeekInfo();
-    w->repaint();
     const ImageInfo info =
         GGInfo(current_->toStdString(), InfoOptionsFromPrefs(Prefs(), Controls()));
-    w->subShowGeekInfo(metadataText(info.app12Text + info.exifText));
+    const QString text = metadataText(info.app12Text + info.exifText);
+    frmGeekInfo* w = ensureGeekInfo();
+    if (!w->isVisible()) w->growToShow(text);
+    w = openGeekInfo();
+    w->repaint();
+    w->subShowGeekInfo(text);
+    showPictureFacts(w, info, currentIcc_);
     w->setReportType(1);
 }
 
@@ -406,6 +618,7 @@ frmGeekInfo* cImageDisplay::openGeekInfo()
 void cImageDisplay::refreshGeekInfo(const QString& path, const ImageInfo& info)
 {
     if (!geek_ || !geek_->isVisible()) return;
+    showPictureFacts(geek_, info, currentIcc_);
     if (geek_->reportType() == 2 && noiseReport_)
         geek_->subShowGeekInfo(noiseReport_(path));
     else

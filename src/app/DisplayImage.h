@@ -1,15 +1,18 @@
 #pragma once
 #include "app/ImagePrefetcher.h"
 #include "app/PictureTarget.h"
+#include "app/PictureZoom.h"
 #include "common/FolderBrowser.h"
 #include "metadata/ImageInfo.h"
 
 #include <QMessageBox>
 #include <QObject>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -66,7 +69,8 @@ public:
     // unless the editor holds the picture.
     void reshowForOrientationSetting();
     bool ShowInfoPanel(const ImageInfo& info);
-    void ShowCaptionInfo(const ImageInfo& info);
+    // The caption: the file's name (when given), then the picture's sizes.
+    void ShowCaptionInfo(const ImageInfo& info, const QString& fileName = QString());
     void ClearPicture();
     void ShowProperties();
     // Shows the Image Properties window (placed beside the main window when it was hidden).
@@ -81,6 +85,20 @@ public:
 
     // Black around the picture instead of dark cyan (the full-screen view).
     void setDarkBackground(bool dark);
+
+    // Zoom and pan of the shown picture; every newly shown picture starts fitted. A zoom past
+    // the scale the picture was decoded at decodes it whole in the background; the view
+    // drawn from the decode at hand stays on screen meanwhile.
+    void zoomIn() { zoomBy(ZoomView::kStep, std::nullopt); }
+    void zoomOut() { zoomBy(1.0 / ZoomView::kStep, std::nullopt); }
+    void zoomBy(double factor, std::optional<QPointF> pointer);
+    void zoomActualSize();
+    void zoomFit();
+    void panBy(QPointF delta);
+    const ZoomView& zoom() const { return zoom_; }
+    // How many whole decodes zooming has started, and whether one is still running.
+    int fullDecodes() const { return fullDecodes_; }
+    bool fullDecodeRunning() const;
 
 signals:
     // The picture of path is on screen (after every successful display).
@@ -109,6 +127,13 @@ private:
     void prepareNeighbours(const QString& path);
     PrepareSettings currentSettings() const;
     void failedDisplay();
+    void showZoomed();
+    bool startZoom();
+    bool needsFullDecode() const;
+    void startFullDecode();
+    void fullDecodeDone();
+    const cDIBSection& zoomSource() const;
+    QSize pictureSize();
 
     DisplayControls c_;
     PictureTarget target_;
@@ -132,6 +157,15 @@ private:
     std::vector<Message> gathered_;
     QTimer* refitTimer_ = nullptr;
     QSize shownArea_;
+    ZoomView zoom_;
+    // The whole decode zooming asked for, once it is there, and the one being made.
+    std::shared_ptr<cJPG> full_;
+    QFutureWatcher<std::shared_ptr<cJPG>>* fullWatcher_ = nullptr;
+    QString fullFor_;
+    int fullDecodes_ = 0;
+    std::optional<QPoint> dragFrom_;
+    // The shown file's embedded colour profile ("" without one).
+    std::string currentIcc_;
 };
 
 // The application title used in message texts.

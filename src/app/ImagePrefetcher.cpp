@@ -1,6 +1,7 @@
 #include "app/ImagePrefetcher.h"
 
 #include "common/MappedFile.h"
+#include "image/ColourProfile.h"
 #include "image/cJPG.h"
 #include "metadata/GGInfo.h"
 
@@ -24,7 +25,21 @@ bool PrepareSettings::sameAs(const PrepareSettings& o) const
            a.TimeZoneCorrection == b.TimeZoneCorrection && a.TimeZoneDST == b.TimeZoneDST &&
            a.Time24Hour == b.Time24Hour && a.APEXSmartDecode == b.APEXSmartDecode &&
            a.ConvertFocalLengths == b.ConvertFocalLengths && a.customNames == b.customNames &&
-           a.AutoOrientation == b.AutoOrientation;
+           a.AutoOrientation == b.AutoOrientation && colourManage == o.colourManage &&
+           targetProfile() == o.targetProfile();
+}
+
+const std::string& PrepareSettings::targetProfile() const
+{
+    static const std::string srgb;
+    return displayProfile ? *displayProfile : srgb;
+}
+
+void ManageColours(const cJPG& jpg, const std::string& icc, const PrepareSettings& settings)
+{
+    if (!settings.colourManage || icc.empty() || jpg.Picture().empty()) return;
+    if (NeedsColourConversion(icc, settings.targetProfile()))
+        ConvertColours(jpg.Picture(), icc, settings.targetProfile());
 }
 
 bool LoadByMethod(cJPG& jpg, int loadMethod, bool hasThumbnail, int areaWidth, int areaHeight)
@@ -46,10 +61,12 @@ PreparedImage PrepareImage(const std::string& path, const PrepareSettings& setti
     p.path = path;
     p.settings = settings;
     p.stamp = StampOf(path);
+    std::string icc;
     {
         MappedFile file(path);
         if (!file.ok() || !settings.cameras) return p;   // the display reads it itself
         p.info = GGInfoFromBytes(file.bytes(), settings.options, *settings.cameras, &p.messages);
+        if (settings.colourManage) icc = IccProfileBytes(file.bytes(), p.info.iccProfile);
     }
     auto jpg = std::make_shared<cJPG>();
     jpg->setFileName(path);
@@ -59,6 +76,8 @@ PreparedImage PrepareImage(const std::string& path, const PrepareSettings& setti
     if (LoadByMethod(*jpg, settings.loadMethod, p.info.hasThumbnail, settings.areaWidth,
                      settings.areaHeight)) {
         jpg->FreeImage();
+        // On this thread, so that showing the picture costs nothing more.
+        ManageColours(*jpg, icc, settings);
         p.image = std::move(jpg);
     }
     // A file that changed while it was read is not trusted.

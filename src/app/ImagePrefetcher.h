@@ -35,8 +35,16 @@ struct PrepareSettings {
     int areaHeight = 240;
     InfoOptions options;
     std::shared_ptr<const CameraDatabase> cameras;
+    // Pictures with an embedded profile are converted to this one ("" or none: sRGB).
+    bool colourManage = false;
+    std::shared_ptr<const std::string> displayProfile;
     bool sameAs(const PrepareSettings& o) const;
+    const std::string& targetProfile() const;
 };
+
+// Converts a decoded picture from its embedded profile `icc` to the settings' display
+// profile, when colour management is on and the two differ.
+void ManageColours(const cJPG& jpg, const std::string& icc, const PrepareSettings& settings);
 
 // A file read and decoded ahead of being shown: its record, the messages reading it would
 // show, and an image object holding the decoded picture (or nullptr when decoding failed).

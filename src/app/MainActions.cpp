@@ -11,6 +11,9 @@ const std::vector<MainActions::Entry>& MainActions::table()
     static const std::vector<Entry> t = {
         {K::Menu, "mnuFile", "&File", ""},
         {K::Item, "mnuOpen", "&Open...", "Ctrl+O"},
+        // Filled by the main window with the folders browsed last.
+        {K::SubMenu, "mnuRecentFolders", "Recent &Folders", ""},
+        {K::EndSubMenu, "", "", ""},
         {K::Item, "mnuListMarkedImages", "Open &Marked Image Browser...", "Ctrl+L"},
         {K::Item, "mnuJPGQuality", "Set JPG Save Quality...", ""},
         {K::Item, "mnuSave", "&Save", ""},
@@ -18,6 +21,7 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Separator, "", "", ""},
         {K::Item, "mnuNoiseReport", "Noise Analysis Report", "Ctrl+N"},
         {K::Item, "mnuProperties", "Image &Properties", "Ctrl+P"},
+        {K::Item, "mnuShowOnMap", "Show on &Map", ""},
         {K::Separator, "", "", ""},
         {K::Item, "mnuOpenInExplorer", "Open Current Image Directory in File Manager", ""},
         {K::Item, "mnuAddToDatabase", "Update camera database...", ""},
@@ -64,6 +68,12 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Item, "mnuGoJumpPrevious", "Jump 10 Images &Back", "PgUp"},
         {K::Item, "mnuGoFirst", "&First Image", "Home"},
         {K::Item, "mnuGoLast", "&Last Image", "End"},
+        {K::Separator, "", "", ""},
+        // The wheel zooms about the pointer too; dragging moves a zoomed picture.
+        {K::Item, "mnuZoomIn", "Zoom &In", "+; =; Ctrl++; Ctrl+="},
+        {K::Item, "mnuZoomOut", "Zoom &Out", "-; Ctrl+-"},
+        {K::Item, "mnuZoomActual", "Actual &Size (100 %)", "1; Ctrl+1"},
+        {K::Item, "mnuZoomFit", "Fit to &Window", "0; Ctrl+0"},
         {K::Separator, "", "", ""},
         {K::Check, "mnuFullScreen", "F&ull Screen Picture", "F11"},
 

@@ -37,8 +37,10 @@ public:
     template <class Receiver, class Slot>
     QAction* bind(const QString& name, Receiver* receiver, Slot slot);
 
-private:
+    // Greys every menu without a clickable item; call after changing a menu's items.
     void refreshMenuStates();
+
+private:
     QHash<QString, QAction*> actions_;
     std::vector<QMetaObject::Connection> watches_;
     QHash<QString, QMenu*> menus_;

@@ -26,7 +26,11 @@ public:
     // Fills the surface with the background colour and shows it.
     void clear();
     void setBackground(QColor c) { background_ = c; }
+    QColor background() const { return background_; }
     const QImage& surface() const { return surface_; }
+    // The surface to draw on directly (the size of the area), then invalidate(); nullptr
+    // while the area has no size.
+    QImage* drawingSurface() { return ensureSurface() ? &surface_ : nullptr; }
 
 private:
     bool ensureSurface();

@@ -125,7 +125,10 @@ int runGlimmet(QApplication& app, const QStringList& args)
     const QString name = SingleInstance::serverName();
 
     // 1. Another instance serves this user: hand the file over (if any) and end quietly.
-    const QString handOver = opt.commandLine.isEmpty() ? QString() : longPath(opt.commandLine);
+    // A name that does not exist is handed over too: the running window says it is missing.
+    QString handOver = opt.commandLine.isEmpty() ? QString() : longPath(opt.commandLine);
+    if (handOver.isEmpty() && !opt.commandLine.isEmpty() && !opt.commandLine.contains(QChar(0)))
+        handOver = QFileInfo(opt.commandLine).absoluteFilePath();
     if (opt.screenshot.isEmpty() && SingleInstance::passToPrevInstance(name, handOver)) return 0;
     SingleInstance instance;
     if (opt.screenshot.isEmpty()) instance.listen(name);

@@ -3,14 +3,19 @@
 #include "settings/cPrefs.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QFontMetricsF>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,7 +39,8 @@ QString metadataText(const std::string& bytes)
     return s;
 }
 
-frmGeekInfo::frmGeekInfo(QWidget* parent) : QWidget(parent, Qt::Window)
+// A tool window of the main window: it stays above it, also when that is maximised.
+frmGeekInfo::frmGeekInfo(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName("frmGeekInfo");
     setWindowTitle("Image Properties");
@@ -61,6 +67,18 @@ frmGeekInfo::frmGeekInfo(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdFontMinus_, &QPushButton::clicked, this, [this] { cmdFont_Click(0); });
     connect(cmdFontPlus_, &QPushButton::clicked, this, [this] { cmdFont_Click(1); });
     connect(cmdOK_, &QPushButton::clicked, this, &QWidget::close);
+    cmdShowOnMap_ = new QPushButton("Show on &Map", this);
+    cmdShowOnMap_->setObjectName("cmdShowOnMap");
+    cmdShowOnMap_->setEnabled(false);
+    connect(cmdShowOnMap_, &QPushButton::clicked, this, [this] {
+        if (mapUrl_.isEmpty()) return;
+        if (openUrl_) openUrl_(mapUrl_);
+        else QDesktopServices::openUrl(QUrl(mapUrl_));
+    });
+    lblPictureFacts_ = new QLabel(this);
+    lblPictureFacts_->setObjectName("lblPictureFacts");
+    lblPictureFacts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblPictureFacts_->hide();
 
     resize(std::max(kMinWidthPx, twips(Prefs().PropertiesWindowWidth())),
            std::max(kMinHeightPx, twips(Prefs().PropertiesWindowHeight())));
@@ -100,15 +118,64 @@ void frmGeekInfo::subShowGeekInfo(const QString& text)
     QTimer::singleShot(0, txtGeekInfo_, [bar, pos] { bar->setValue(pos); });
 }
 
+void frmGeekInfo::setPictureFacts(const QString& facts, const QString& mapUrl)
+{
+    lblPictureFacts_->setText(facts);
+    lblPictureFacts_->setVisible(!facts.isEmpty());
+    mapUrl_ = mapUrl;
+    cmdShowOnMap_->setEnabled(!mapUrl.isEmpty());
+    cmdShowOnMap_->setToolTip(mapUrl);
+    layoutControls();
+}
+
+void frmGeekInfo::growToShow(const QString& text)
+{
+    const QFontMetrics fm(txtGeekInfo_->font());
+    // Lines of bulk data (maker-note bytes) may run to hundreds of characters; the window is
+    // sized for the value lines, which stay within this many.
+    constexpr int kWidestLine = 140;
+    int widest = 0;
+    const QStringList lines = text.split('\n');
+    for (const QString& line : lines) {
+        QString expanded;   // tab stops every eight characters, as the box shows them
+        for (QChar ch : line) {
+            if (ch == '\t') expanded += QString(8 - expanded.size() % 8, ' ');
+            else expanded += ch;
+        }
+        widest = std::max(widest, fm.horizontalAdvance(expanded.left(kWidestLine)));
+    }
+    widest = std::max(widest, lblPictureFacts_->sizeHint().width());
+    const int chrome = txtGeekInfo_->verticalScrollBar()->sizeHint().width() +
+                       2 * txtGeekInfo_->frameWidth() + 2 * int(txtGeekInfo_->document()->documentMargin()) +
+                       twips(120) + 4;
+    QSize limit(1200, 900);
+    if (const QScreen* s = screen()) limit = s->availableGeometry().size() * 9 / 10;
+    const int w = std::clamp(widest + chrome, width(), std::max(width(), limit.width()));
+    // Taller too, up to most of the screen, so that more of the report is seen at once.
+    const int h = std::clamp(int(lines.size()) * fm.lineSpacing() + twips(1000) + 60, height(),
+                             std::max(height(), limit.height()));
+    if (w > width() || h > height()) resize(w, h);
+}
+
+QString frmGeekInfo::pictureFacts() const
+{
+    return lblPictureFacts_->text();
+}
+
 void frmGeekInfo::layoutControls()
 {
     const int w = width(), h = height();
-    txtGeekInfo_->setGeometry(0, 0, std::max(0, w - twips(120)), std::max(0, h - twips(1000)));
-    for (QPushButton* b : {cmdFontMinus_, cmdFontPlus_, cmdOK_}) b->adjustSize();
+    const int facts = lblPictureFacts_->text().isEmpty() ? 0 : lblPictureFacts_->sizeHint().height() + 4;
+    txtGeekInfo_->setGeometry(0, 0, std::max(0, w - twips(120)),
+                              std::max(0, h - twips(1000) - facts));
+    lblPictureFacts_->setGeometry(4, std::max(0, h - twips(1000) - facts + 2), std::max(0, w - 8),
+                                  std::max(0, facts - 4));
+    for (QPushButton* b : {cmdFontMinus_, cmdFontPlus_, cmdOK_, cmdShowOnMap_}) b->adjustSize();
     const int bw = std::max({cmdFontMinus_->width(), cmdFontPlus_->width()});
     cmdOK_->move(w - cmdOK_->width() - cmdOK_->width() / 4, h - cmdOK_->height());
     cmdFontMinus_->move(bw / 4, h - cmdFontMinus_->height());
     cmdFontPlus_->move(bw * 5 / 4, h - cmdFontPlus_->height());
+    cmdShowOnMap_->move(bw * 9 / 4, h - cmdShowOnMap_->height());
 }
 
 void frmGeekInfo::resizeEvent(QResizeEvent* e)

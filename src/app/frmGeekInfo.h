@@ -25,6 +25,16 @@ public:
 
     QPlainTextEdit* textBox() const { return txtGeekInfo_; }
 
+    // Lines about the picture shown under the report ("GPS position: ...", "ICC profile:
+    // ..."), hidden when empty, and the map address "Show on Map" opens (greyed when empty).
+    void setPictureFacts(const QString& facts, const QString& mapUrl);
+    QString pictureFacts() const;
+    // Widens the window (before it is shown) so that the report's lines are seen whole, as
+    // far as the screen allows.
+    void growToShow(const QString& text);
+    // Where "Show on Map" opens its address; tests replace it.
+    void setUrlOpener(std::function<void(const QString&)> f) { openUrl_ = std::move(f); }
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -38,6 +48,10 @@ private:
     QPushButton* cmdFontMinus_ = nullptr;
     QPushButton* cmdFontPlus_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
+    QPushButton* cmdShowOnMap_ = nullptr;
+    class QLabel* lblPictureFacts_ = nullptr;
+    QString mapUrl_;
+    std::function<void(const QString&)> openUrl_;
     int reportType_ = 1;
 };
 

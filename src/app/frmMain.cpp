@@ -79,6 +79,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     bindHandlers();
     installDisplay();
     installViewCommands();
+    installRecentFolders();
     editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();
     // The tabs keep the width they were built with whatever a file puts into their labels;

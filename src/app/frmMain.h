@@ -15,6 +15,7 @@ class ElidedLabel;
 class QTabWidget;
 class QMimeData;
 class QFileSystemWatcher;
+class QUrl;
 class PictureBox;
 class cImageDisplay;
 class DropFrame;
@@ -56,6 +57,14 @@ public:
     void clearEverything();
     // Files dropped on the picture or the information frame.
     void handleDroppedFiles(const QStringList& files, bool thenProperties);
+    // Browses a folder from its first picture (handed over, dropped, or chosen from
+    // File > Recent Folders); a folder that is gone is taken off the recent list.
+    void openFolder(const QString& folder);
+    // Opens the shown picture's position on a web map (greyed without a position).
+    void ShowOnMap();
+    // Where web addresses are opened; tests replace it.
+    using UrlOpener = std::function<void(const QUrl&)>;
+    void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
 
     // Where messages go and where "Open..." gets its answer; tests replace both.
     using MessageSink = std::function<void(const QString& title, const QString& text,
@@ -90,6 +99,9 @@ protected:
 private:
     void installDisplay();   // frmMainDisplay.cpp
     void installViewCommands();   // frmMainView.cpp
+    void installRecentFolders();   // MainRecentFolders.cpp
+    void rebuildRecentFolders();
+    void shownPictureChanged();
     void buildLeftSide(QWidget* host);
     void buildTabs(QTabWidget* tabs);
     void bindHandlers();
@@ -109,6 +121,7 @@ private:
     MainEditMenu* editMenu_ = nullptr;   // a child object
     MessageSink message_;
     OpenChooser chooseFiles_;
+    UrlOpener openUrl_;
     PictureBox* picDisplay_ = nullptr;
     DropFrame* lblCommentFrame_ = nullptr;
     ElidedLabel* lblCurrentName_ = nullptr;

@@ -135,6 +135,10 @@ void frmMain::handleDroppedFiles(const QStringList& files, bool thenProperties)
         showMessage(kAppTitle, "Can only drop/display one file at a time!");
         return;
     }
+    if (QFileInfo(files.first()).isDir()) {
+        openFolder(files.first());
+        return;
+    }
     openChosenFile(files.first());
     if (thenProperties) ShowProperties();
 }
@@ -146,8 +150,18 @@ void frmMain::LinkExecute(const QString& path)
     activateWindow();
     setWindowTitle("Receiving: " + path);
     QCoreApplication::processEvents();
+    const QFileInfo fi(path);
+    if (fi.isDir()) {
+        openFolder(path);
+        return;
+    }
+    if (!fi.exists()) {
+        subRefreshCaption();
+        showMessage(kAppTitle, path + "\nFile not found", QMessageBox::Warning);
+        return;
+    }
+    browser_.setFolder(fi.absolutePath().toStdString());
     subDisplayImage(path);
-    browser_.setFolder(QFileInfo(path).absolutePath().toStdString());
 }
 
 void frmMain::ViewImage()

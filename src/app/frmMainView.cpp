@@ -22,7 +22,8 @@ namespace {
 
 const char* const kGoItems[] = {"mnuGoNext",  "mnuGoPrevious", "mnuGoJumpNext",
                                 "mnuGoJumpPrevious", "mnuGoFirst", "mnuGoLast",
-                                "mnuFullScreen"};
+                                "mnuFullScreen", "mnuZoomIn", "mnuZoomOut", "mnuZoomActual",
+                                "mnuZoomFit"};
 
 // Widgets that use the browsing keys themselves while they have the focus.
 bool wantsKey(const QWidget* w, int key)
@@ -42,6 +43,7 @@ bool isBrowseKey(const QKeyEvent* k)
     switch (k->key()) {
     case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_PageUp: case Qt::Key_PageDown:
     case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Space:
+    case Qt::Key_Plus: case Qt::Key_Minus: case Qt::Key_Equal: case Qt::Key_0: case Qt::Key_1:
         return true;
     default:
         return false;
@@ -60,6 +62,10 @@ void frmMain::installViewCommands()
     a.bind("mnuGoFirst", this, [this] { ShowFirst(); });
     a.bind("mnuGoLast", this, [this] { ShowLast(); });
     a.bind("mnuFullScreen", this, [this](bool on) { setPictureFullScreen(on); });
+    a.bind("mnuZoomIn", this, [this] { display_->zoomIn(); });
+    a.bind("mnuZoomOut", this, [this] { display_->zoomOut(); });
+    a.bind("mnuZoomActual", this, [this] { display_->zoomActualSize(); });
+    a.bind("mnuZoomFit", this, [this] { display_->zoomFit(); });
     // The keys go on working while the menu bar is hidden for the full-screen picture.
     for (const char* name : kGoItems) addAction(a.action(name));
     leaveFullScreen_ = new QAction(this);

@@ -3,6 +3,7 @@
 #include "cli/CliContext.h"
 
 #include "metadata/GGInfo.h"
+#include "metadata/GpsPosition.h"
 #include "metadata/InfoPanelText.h"
 #include "common/OrderedParallel.h"
 #include "settings/OptionsFromSettings.h"
@@ -72,6 +73,8 @@ struct Field {
 
 #define GLIMMET_TEXT(f) {#f, [](std::string& o, const ImageInfo& i) { appendEscaped(o, i.f); }}
 #define GLIMMET_NUMBER(f) {#f, [](std::string& o, const ImageInfo& i) { appendNumber(o, i.f); }}
+#define GLIMMET_DECIMAL(f) \
+    {#f, [](std::string& o, const ImageInfo& i) { if (i.f) o += FixedDecimals(*i.f, 6); }}
 #define GLIMMET_CUSTOM(k) \
     {"customValues(" #k ")", [](std::string& o, const ImageInfo& i) { appendEscaped(o, i.customValues[k]); }}
 
@@ -133,11 +136,15 @@ const Field kFields[] = {
     GLIMMET_TEXT(brightness),
     GLIMMET_TEXT(saturation),
     GLIMMET_TEXT(focusMode),
+    GLIMMET_DECIMAL(gpsLatitude),
+    GLIMMET_DECIMAL(gpsLongitude),
+    GLIMMET_DECIMAL(gpsAltitude),
 };
 
 #undef GLIMMET_TEXT
 #undef GLIMMET_NUMBER
 #undef GLIMMET_CUSTOM
+#undef GLIMMET_DECIMAL
 
 constexpr size_t kFieldCount = std::size(kFields);
 

@@ -4,6 +4,7 @@
 #include "common/cTraceLog.h"
 #include "metadata/APP12.h"
 #include "metadata/ExifOrientationTag.h"
+#include "metadata/GpsPosition.h"
 #include "metadata/JpegComment.h"
 #include "metadata/PhotoCalc.h"
 
@@ -128,6 +129,7 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
     if (auto m = ScanForMarkers(bytes, &scanMsg)) info.Markers = *m;
     else if (messages && !scanMsg.empty()) messages->push_back(scanMsg);
     x = 2;
+    info.iccProfile = FindIccProfile(bytes, info.Markers);
 
     bool isEXIF = false;
     EXIFData exif = GetEXIFDataView(bytes, detail);
@@ -142,6 +144,10 @@ ImageInfo GGInfoFromBytes(std::span<const uint8_t> bytes, const InfoOptions& opt
         info.imageHeight = exif.Table().height;
         info.imageWidth = exif.Table().width;
         MapEXIFToInfo(info, exif, options, cameras);
+        const GpsPosition gps = ReadGpsPosition(exif);
+        info.gpsLatitude = gps.latitude;
+        info.gpsLongitude = gps.longitude;
+        info.gpsAltitude = gps.altitude;
         if (exif.full()) {
             info.exifText = KeepPrintable(exif.Table().dump);
             info.exifTable = exif.TakeTable();

@@ -1,9 +1,11 @@
 #pragma once
 #include "metadata/EXIFReader.h"
+#include "metadata/IccProfile.h"
 #include "metadata/JpegSegments.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The information record of one image file, produced by GGInfo. Display values are ready-made
@@ -62,6 +64,12 @@ struct ImageInfo {
     std::string brightness;
     std::string saturation;
     std::string focusMode;
+    // Where it was taken (GPS directory): signed degrees, metres; absent without a position.
+    std::optional<double> gpsLatitude;
+    std::optional<double> gpsLongitude;
+    std::optional<double> gpsAltitude;
+    // The embedded colour profile's data in the file (APP2 chunks), empty without one.
+    std::vector<ByteRange> iccProfile;
 
     bool operator==(const ImageInfo&) const = default;
 };

@@ -23,6 +23,7 @@ void loadOptionsDialog(OptionsDialogState& d, const cPrefs& p) {
     d.chkKeepLogFile = check(p.KeepLogFile());
     d.txtLogCode = std::to_string(p.LogCode());
     d.chkDblClickAction = check(p.DoubleClickOpensInViewer());
+    d.chkColourManagement = check(p.ColourManagement());
     d.chkDisplay24HourTime = check(p.Time24Hour());
     d.chkAlwaysOnTop = check(p.alwaysOnTop());
     d.chkBeginnerWarnings = check(p.beginnerWarnings());

@@ -40,6 +40,7 @@ struct OptionsDialogState {
     std::string txtHotPixelToFindCount;
     // "Image"
     int optLoadStyle = 0;
+    int chkColourManagement = 0;
     int optResampleMethod = 0;
     int chkAutoOrientation = 0;
     // "Web Page"

@@ -93,6 +93,7 @@ OptionsOkResult applyOptionsDialog(const OptionsDialogState& d, cPrefs& p, JobHo
     p.setdateFormat(d.txtDateFormat);
     p.setResampleMethod(d.optResampleMethod);
     p.setLoadMethod(d.optLoadStyle);
+    p.setColourManagement(d.chkColourManagement == 1);
     p.setAutoOrientation(d.chkAutoOrientation == 1);
     p.setTime24Hour(d.chkDisplay24HourTime == 1);
     p.setAPEXSmartDecode(d.chkSmartAPEX == 1);

@@ -102,7 +102,7 @@ std::vector<Entry> buildTable()
         PREF(KeepAspectRatio), PREF(ResampleHeight), PREF(ResampleWidth), PREF(ResampleMethod),
         PREF(PixelMappingFile), PREF(hotPixelCount), PREF(hotPixelThreshold),
         PREF(APEXSmartDecode), PREF(ConvertFocalLengths), PREF(AutoOrientation), PREF(KeepImageData), PREF(LoadMethod),
-        PREF(Time24Hour), PREF(TimeZoneCorrection), PREF(TimeZoneDST), PREF(EXIFFontSize),
+        PREF(Time24Hour), PREF(TimeZoneCorrection), PREF(TimeZoneDST), PREF(EXIFFontSize), PREF(ColourManagement),
         PREF(PropertiesWindowHeight), PREF(PropertiesWindowWidth), PREF(MainWindowLeft),
         PREF(MainWindowTop), PREF(MainWindowWidth), PREF(MainWindowHeight), PREF(MainWindowMaximized),
         PREF(BatchOutputDirectory),

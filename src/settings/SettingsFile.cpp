@@ -473,6 +473,23 @@ std::vector<Key> buildKeys() {
                         false, 0, kIntMax));
     k.push_back(prefBool("Misc", "MainWindowMaximized", Misc, &cPrefs::MainWindowMaximized,
                          &cPrefs::setMainWindowMaximized));
+    k.push_back(prefBool("Misc", "ColourManagement", Misc, &cPrefs::ColourManagement,
+                         &cPrefs::setColourManagement));
+    // One key per folder; an empty key is an empty place, so a shorter list stays short.
+    for (size_t i = 0; i < cPrefs::kRecentFolderCount; ++i)
+        k.push_back({"Recent Folders", "Folder" + std::to_string(i + 1), Misc,
+                     [i] {
+                         const auto& v = P().RecentFolders();
+                         return i < v.size() ? v[i] : std::string();
+                     },
+                     [i](const std::string& value) {
+                         std::vector<std::string> v = P().RecentFolders();
+                         if (i == 0) v.clear();   // the list is read from its first key on
+                         v.resize(i + 1);
+                         v[i] = value;
+                         P().setRecentFolders(v);
+                     },
+                     true});
 
     // "Directories": through the setters, so an absolute folder earns its warning here too.
     k.push_back(prefText("Directories", "WebPageOutputDir", Directories, &cPrefs::WebPageOutputDir,

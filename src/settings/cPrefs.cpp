@@ -1,5 +1,7 @@
 #include "settings/cPrefs.h"
 
+#include <algorithm>
+
 #include "common/FileFunctions.h"
 #include "common/ProgramDir.h"
 #include "common/cTraceLog.h"
@@ -70,6 +72,8 @@ void cPrefs::init() {
     // and the upload dialog asks for it.
     password_.clear();
     PixelMappingFile_ = programDir + "PixelMap.txt";
+    ColourManagement_ = true;
+    RecentFolders_.clear();
     PropertiesWindowHeight_ = 6480;
     PropertiesWindowWidth_ = 5235;
     MainWindowLeft_ = 0;
@@ -165,4 +169,22 @@ cPrefs& Prefs() {
         return instance;
     }();
     return prefs;
+}
+
+void cPrefs::setRecentFolders(const std::vector<std::string>& v)
+{
+    RecentFolders_.assign(v.begin(), v.begin() + std::ptrdiff_t(std::min(v.size(), kRecentFolderCount)));
+}
+
+void cPrefs::addRecentFolder(const std::string& folder)
+{
+    std::vector<std::string> v{folder};
+    for (const std::string& f : RecentFolders_)
+        if (!f.empty() && std::find(v.begin(), v.end(), f) == v.end()) v.push_back(f);
+    setRecentFolders(v);
+}
+
+void cPrefs::removeRecentFolder(const std::string& folder)
+{
+    std::erase(RecentFolders_, folder);
 }

@@ -67,6 +67,17 @@ public:
     void setPropertiesWindowHeight(int v) { PropertiesWindowHeight_ = v; }
     int PropertiesWindowWidth() const { return PropertiesWindowWidth_; } // twips
     void setPropertiesWindowWidth(int v) { PropertiesWindowWidth_ = v; }
+    // Pictures with an embedded colour profile are converted to the display's profile.
+    bool ColourManagement() const { return ColourManagement_; }
+    void setColourManagement(bool v) { ColourManagement_ = v; }
+
+    // The last folders browsed, newest first, at most kRecentFolderCount, no repeats.
+    static constexpr size_t kRecentFolderCount = 10;
+    const std::vector<std::string>& RecentFolders() const { return RecentFolders_; }
+    void setRecentFolders(const std::vector<std::string>& v);
+    void addRecentFolder(const std::string& folder);
+    void removeRecentFolder(const std::string& folder);
+
     // The main window's place and size in pixels as it was when the settings were saved
     // (its normal size while maximised); a width or height of 0: never saved.
     int MainWindowLeft() const { return MainWindowLeft_; }
@@ -210,8 +221,10 @@ private:
     int CellSpacing_;
     bool checkForArgs_;
     std::string CommentColorLabel_;
+    bool ColourManagement_;
     bool ConvertFocalLengths_;
     bool AutoOrientation_;
+    std::vector<std::string> RecentFolders_;
     std::string dateFormat_;
     bool DoubleClickOpensInViewer_;
     int EXIFFontSize_;

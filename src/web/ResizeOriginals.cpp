@@ -5,6 +5,7 @@
 #include "common/OrderedParallel.h"
 #include "common/SameFile.h"
 #include "image/cDIBSection.h"
+#include "image/ColourProfile.h"
 #include "image/cJPG.h"
 #include "settings/ControlState.h"
 #include "settings/cPrefs.h"
@@ -86,6 +87,8 @@ bool createResizedImage(const std::string& path, const std::string& target,
                             MsgIcon::Exclamation});
         return false;
     }
+    // The copy carries no profile: a browser takes it as sRGB.
+    ConvertToSrgb(jpg.Picture(), path);
     // A picture without an EXIF block gets its copy all the same.
     const bool keep = options.keepImageData && jpg.ExtractImageDataBlock();
     jpg.setFileName(target);

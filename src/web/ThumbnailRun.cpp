@@ -9,6 +9,7 @@
 #include "image/EmbeddedThumbnail.h"
 #include "image/Orientation.h"
 #include "image/cDIBSection.h"
+#include "image/ColourProfile.h"
 #include "image/cJPG.h"
 #include "metadata/JpegSegments.h"
 #include "settings/ControlState.h"
@@ -183,6 +184,8 @@ bool makeThumbnailBytes(const std::string& path, const ThumbnailOptions& options
     } else if (!jpg.LoadSized(w, h, /*allowEighth=*/true)) {
         return false;
     }
+    // The thumbnail carries no profile: a browser takes it as sRGB.
+    ConvertToSrgb(jpg.Picture(), path);
     return jpg.Encode(bytes);
 }
 

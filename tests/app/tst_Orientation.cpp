@@ -96,7 +96,7 @@ private slots:
         }
         w.subDisplayImage(sideways);
         QCOMPARE(App().CurrentImageName, sideways);
-        QVERIFY2(w.windowTitle().startsWith("450x600  Size: "), qPrintable(w.windowTitle()));
+        QVERIFY2(w.windowTitle().startsWith("portrait_6.jpg - 450x600  Size: "), qPrintable(w.windowTitle()));
         // Fitted as a portrait: the reduced decode is taller than wide, and the area shows
         // what it shows for the upright original.
         const cDIBSection& pic = w.display().image().Picture();
@@ -112,13 +112,13 @@ private slots:
             QCoreApplication::processEvents();
         }
         w.subDisplayImage(sideways);
-        QVERIFY2(w.windowTitle().startsWith("600x450  Size: "), qPrintable(w.windowTitle()));
+        QVERIFY2(w.windowTitle().startsWith("portrait_6.jpg - 600x450  Size: "), qPrintable(w.windowTitle()));
         QVERIFY(w.display().image().Picture().Width() > w.display().image().Picture().Height());
         QVERIFY(meanDifference(shownPicture(w), reference) > 10.0);
         // Switched back on in the options: the picture on screen stands up again.
         Prefs().setAutoOrientation(true);
         w.display().reshowForOrientationSetting();
-        QVERIFY2(w.windowTitle().startsWith("450x600  Size: "), qPrintable(w.windowTitle()));
+        QVERIFY2(w.windowTitle().startsWith("portrait_6.jpg - 450x600  Size: "), qPrintable(w.windowTitle()));
         QVERIFY(meanDifference(shownPicture(w), reference) < 4.0);
     }
 };

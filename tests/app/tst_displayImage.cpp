@@ -93,7 +93,7 @@ bool hasPainted(const QImage& img)
 
 // The texts the core builds for a file, as the labels show them.
 struct Expected {
-    QString left, right, caption;
+    QString left, right, caption;   // the caption as the title bar shows it: name first
     bool hasInfo, thumb;
 };
 Expected expectedFor(const QString& path)
@@ -102,8 +102,9 @@ Expected expectedFor(const QString& path)
     const ImageInfo info = GGInfo(path.toStdString(), options);
     const InfoPanelTexts p = ShowInfoPanelText(info, options);
     const CaptionTexts c = ShowCaptionInfoText(info, options);
-    return {metadataText(p.left), metadataText(p.right), QString::fromStdString(c.caption),
-            p.hasInfo, c.thumbnailMark};
+    return {metadataText(p.left), metadataText(p.right),
+            QFileInfo(path).fileName() + " - " + QString::fromStdString(c.caption), p.hasInfo,
+            c.thumbnailMark};
 }
 
 void writeBytes(const QString& path, const std::string& bytes)
@@ -232,7 +233,8 @@ private slots:
 
         win.display->subDisplayImage(withThumb);
         QVERIFY(win.mnuAddToDatabase->isEnabled());
-        QVERIFY2(win.w.windowTitle().startsWith("640x480  Size: "), qPrintable(win.w.windowTitle()));
+        QVERIFY2(win.w.windowTitle().startsWith(QFileInfo(withThumb).fileName() + " - 640x480  Size: "),
+                 qPrintable(win.w.windowTitle()));
         QVERIFY2(win.w.windowTitle().endsWith("  Thumb: 4,998 bytes"), qPrintable(win.w.windowTitle()));
         QVERIFY(win.imgGreen->isVisibleTo(&win.w) && !win.imgRed->isVisibleTo(&win.w));
         QVERIFY(win.lblJPGinfo2->text().startsWith("Make: Maker\nModel: Model One"));

@@ -16,15 +16,24 @@ problems = []
 # The guide's words as a reader sees them: tags out, entities decoded, blanks joined.
 text = " ".join(html.unescape(re.sub(r"<[^>]+>", " ", guide)).split())
 
+def shown(caption):
+    """The caption as the menu shows it: C escapes decoded, the mnemonic "&" and a shortcut
+    hint after a tab left out."""
+    text = re.sub(r"\\u([0-9a-fA-F]{4})", lambda m: chr(int(m.group(1), 16)), caption)
+    text = text.replace("\\t", "\t").replace('\\"', '"').replace("\\\\", "\\")
+    return text.split("\t")[0].replace("&", "")
+
+
 menu = None
-for kind, name, caption in re.findall(r'\{K::(\w+), "(\w*)", "([^"]*)"', actions):
+for kind, name, caption in re.findall(r'\{K::(\w+), "(\w*)", "((?:[^"\\]|\\.)*)"', actions):
     if kind == "Menu":
         menu = name
     # The tools menu is never shown.
     if kind in ("Item", "Check") and menu != "mnuTools":
-        words = caption.replace("&", "")
+        words = shown(caption)
         if words not in text:
-            problems.append(f'menu item "{words}" ({name}) is not in the guide')
+            problems.append(f'menu item "{words}" ({name}) is not described in the guide '
+                            "(name it by its caption in the section of its job)")
 
 for attr, value in re.findall(r'\b(src|href)="([^"]*)"', guide):
     if re.match(r"[a-z]+:", value):

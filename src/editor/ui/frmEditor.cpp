@@ -195,15 +195,24 @@ void frmEditor::placeViewport()
     layoutScrollBars();
 }
 
-void frmEditor::sizeToImage()
+void frmEditor::sizeToImage(bool resizeWindow)
 {
     cJPG& jpg = image();
     // A new picture in full screen: back to the window, which the picture sizes.
     if (fullScreen_) leaveFullScreenState();
-    const QSize frame = frameGeometry().size() - geometry().size();
+    QSize frame = frameGeometry().size() - geometry().size();
+    // Before its first showing the window has no frame yet: the main window's stands in, so
+    // that the bottom scroll bar is not pushed off the screen by the title bar.
+    if (frame.isEmpty() && parentWidget())
+        frame = parentWidget()->window()->frameGeometry().size() - parentWidget()->window()->geometry().size();
     canvas_->setZoom(zoom_);
     canvas_->setSurfaceSize(QSize(jpg.CurrentWidth(), jpg.CurrentHeight()));
     canvas_->move(0, 0);
+    if (!resizeWindow) {
+        prepareCanvas();
+        placeViewport();
+        return;
+    }
     if (isFullScreen() || isMaximized()) showNormal();
     prepareCanvas();
 
@@ -231,9 +240,10 @@ void frmEditor::layoutScrollBars()
     canvas_->move(-HScroll1_->value(), -VScroll1_->value());
 }
 
-bool frmEditor::ResetFormAndShow()
+bool frmEditor::ResetFormAndShow(bool newPicture)
 {
-    sizeToImage();
+    // Once open, the window keeps the size it has: a crop or an undo changes the picture only.
+    sizeToImage(newPicture || !isVisible());
     const bool shown = image().Show();
     if (shown) layoutScrollBars();
     return shown;

@@ -75,10 +75,13 @@ public slots:
     void closeEditor();
 
     // Sizes the window around the picture, paints it; true when it could be shown.
-    bool ResetFormAndShow();
+    // Shows the picture; a new picture (or a window not yet shown) sizes the window to it.
+    bool ResetFormAndShow(bool newPicture = false);
     // Clears Picture2 and points the image object at it (natural size).
     void prepareCanvas();
-    void sizeToImage();
+    // A new picture sizes the window to it (within the screen); resizeWindow false keeps the
+    // window as the user left it (crop, undo, resample).
+    void sizeToImage(bool resizeWindow = true);
     void layoutScrollBars();
 
     // Menu commands.

@@ -143,6 +143,9 @@ void frmEditor::updateCurrentImageInEditor()
 {
     const std::string& name = image().FileName();
     currentImageInEditor_ = name.empty() ? QString() : QFileInfo(QString::fromStdString(name)).absoluteFilePath();
+    // The caption names the file, as window lists show it.
+    setWindowTitle(name.empty() ? QString("Editor")
+                                : QFileInfo(QString::fromStdString(name)).fileName() + " - Editor");
 }
 
 void frmEditor::openInEditor()
@@ -173,7 +176,7 @@ void frmEditor::openInEditor()
                             "   hwnd: " + std::to_string(jpg.hwnd()));
     updateCurrentImageInEditor();
     clearSelection();
-    const bool shown = ResetFormAndShow();
+    const bool shown = ResetFormAndShow(true);
     if (side_.setEditMenuEnabled) side_.setEditMenuEnabled(!shown);
     show();
     raise();

@@ -289,6 +289,10 @@ void frmOptions::buildImage(QWidget* tab)
                      "at once, which the editor must then read again in full.");
     explain->setWordWrap(true);
     ll->addWidget(explain);
+    auto* colour = check(load, "chkColourManagement", "Colour-manage pictures");
+    colour->setToolTip("Pictures with an embedded colour profile (Adobe RGB, for example) are "
+                       "shown in the screen's colours");
+    ll->addWidget(colour);
     v->addWidget(load);
     v->addWidget(check(tab, "chkAutoOrientation", "Show pictures upright (EXIF orientation)"));
 
@@ -491,6 +495,7 @@ void frmOptions::fill(const OptionsDialogState& d)
     text("txtHotPixelThreshold", d.txtHotPixelThreshold);
     text("txtHotPixelToFindCount", d.txtHotPixelToFindCount);
     choose("optLoadStyle", d.optLoadStyle);
+    checked("chkColourManagement", d.chkColourManagement);
     choose("optResampleMethod", d.optResampleMethod);
     checked("chkAutoOrientation", d.chkAutoOrientation);
     list("cmbFontSize", d.cmbFontSize);
@@ -554,6 +559,7 @@ OptionsDialogState frmOptions::gather() const
     d.txtHotPixelThreshold = text("txtHotPixelThreshold");
     d.txtHotPixelToFindCount = text("txtHotPixelToFindCount");
     d.optLoadStyle = chosen("optLoadStyle");
+    d.chkColourManagement = checked("chkColourManagement");
     d.optResampleMethod = chosen("optResampleMethod");
     d.chkAutoOrientation = checked("chkAutoOrientation");
     d.cmbFontSize = list("cmbFontSize");

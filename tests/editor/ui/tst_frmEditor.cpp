@@ -118,7 +118,9 @@ private slots:
     {
         QTemporaryDir tmp;
         Editor e;
-        QCOMPARE(e.w->windowTitle(), QString("Editor"));
+        // The caption names the file; the window keeps its size through crop and undo.
+        QCOMPARE(e.w->windowTitle(), QString("DSCN0010.jpg - Editor"));
+        const QSize size = e.w->size();
         QCOMPARE(e.w->CurrentImageInEditor(), QFileInfo(samplePath()).absoluteFilePath());
         QVERIFY(!e.editMenuEnabled);
         QCOMPARE(e.canvas()->surfaceSize(), QSize(640, 480));
@@ -132,6 +134,7 @@ private slots:
         QCOMPARE(QSize(e.jpg.CurrentWidth(), e.jpg.CurrentHeight()), QSize(200, 100));
         QVERIFY(e.w->selection().isEmpty());
         QCOMPARE(e.canvas()->surfaceSize(), QSize(200, 100));
+        QCOMPARE(e.w->size(), size);
 
         cJPG ref;
         ref.setFileName(samplePath().toStdString());
@@ -144,6 +147,7 @@ private slots:
         QCOMPARE(QSize(e.jpg.CurrentWidth(), e.jpg.CurrentHeight()), QSize(640, 480));
         QVERIFY(pixels(e.jpg.Picture()) == original);
         QCOMPARE(e.canvas()->surfaceSize(), QSize(640, 480));
+        QCOMPARE(e.w->size(), size);
 
         e.trigger("mnuGrey");
         QVERIFY(e.jpg.Modified());
