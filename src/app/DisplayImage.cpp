@@ -429,6 +429,9 @@ void cImageDisplay::failedDisplay()
     if (c_.lblCurrentName) c_.lblCurrentName->clear();
     if (c_.picDisplay) c_.picDisplay->setToolTip(QString());
     target_.clear();
+    // The position and profile lines belong to the picture shown: none is shown now, and
+    // "Show on Map" must not open the place of the one before.
+    if (geek_) geek_->setPictureFacts(QString(), QString());
 }
 
 cImageDisplay::Outcome cImageDisplay::display(const QString& path)

@@ -101,6 +101,12 @@ ImagePrefetcher::~ImagePrefetcher()
     worker_.join();
 }
 
+bool ImagePrefetcher::wantedLocked(const std::string& path, const PrepareSettings& settings) const
+{
+    return std::find(queuedWanted_.begin(), queuedWanted_.end(), path) != queuedWanted_.end() &&
+           settings.sameAs(queuedSettings_);
+}
+
 void ImagePrefetcher::prepare(const std::vector<std::string>& paths,
                               const PrepareSettings& settings)
 {
@@ -110,14 +116,26 @@ void ImagePrefetcher::prepare(const std::vector<std::string>& paths,
                           it->second.settings.sameAs(settings);
         it = keep ? std::next(it) : ready_.erase(it);
     }
-    std::vector<std::string> todo;
-    for (const std::string& p : paths)
-        if (!ready_.count(p)) todo.push_back(p);
+    std::vector<PreparedImage> dropped;   // freed after the lock is given back
     {
         std::lock_guard lock(mutex_);
-        queue_ = std::move(todo);
+        queuedWanted_ = paths;
         queuedSettings_ = settings;
-        ++generation_;
+        for (auto it = outbox_.begin(); it != outbox_.end();) {
+            if (wantedLocked(it->path, it->settings)) {
+                ++it;
+            } else {
+                dropped.push_back(std::move(*it));
+                it = outbox_.erase(it);
+            }
+        }
+        queue_.clear();
+        for (const std::string& p : paths) {
+            const bool finished =
+                ready_.count(p) || std::any_of(outbox_.begin(), outbox_.end(),
+                                               [&](const PreparedImage& i) { return i.path == p; });
+            if (!finished) queue_.push_back(p);
+        }
     }
     wake_.notify_all();
 }
@@ -138,29 +156,43 @@ void ImagePrefetcher::clear()
 {
     ready_.clear();
     wanted_.clear();
-    std::lock_guard lock(mutex_);
-    queue_.clear();
-    ++generation_;
+    std::vector<PreparedImage> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        queuedWanted_.clear();
+        dropped = std::move(outbox_);
+        outbox_.clear();
+    }
+    wake_.notify_all();
 }
 
 void ImagePrefetcher::waitIdle()
 {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    idle_.wait(lock, [this] {
+        return (queue_.empty() || outbox_.size() >= kMaxInFlight) && !busy_;
+    });
 }
 
-void ImagePrefetcher::deliver(PreparedImage img, uint64_t generation)
+void ImagePrefetcher::collect()
 {
-    // Only what is still wanted, with the settings still in force, is kept: the display may
-    // have moved on meanwhile.
+    std::vector<PreparedImage> done;
     {
         std::lock_guard lock(mutex_);
-        if (generation != generation_ && !img.settings.sameAs(queuedSettings_)) return;
+        collectPosted_ = false;
+        done = std::move(outbox_);
+        outbox_.clear();
     }
-    if (std::find(wanted_.begin(), wanted_.end(), img.path) == wanted_.end()) return;
-    const QString path = QString::fromStdString(img.path);
-    ready_[img.path] = std::move(img);
-    emit prepared(path);
+    wake_.notify_all();   // room in the outbox again
+    // Only what is still wanted, with the settings still in force, is kept: the display may
+    // have moved on meanwhile (prepare() pruned the outbox, but it may run after this).
+    for (PreparedImage& img : done) {
+        if (std::find(wanted_.begin(), wanted_.end(), img.path) == wanted_.end()) continue;
+        const QString path = QString::fromStdString(img.path);
+        ready_[img.path] = std::move(img);
+        emit prepared(path);
+    }
 }
 
 void ImagePrefetcher::run()
@@ -168,23 +200,31 @@ void ImagePrefetcher::run()
     for (;;) {
         std::string path;
         PrepareSettings settings;
-        uint64_t generation = 0;
         {
             std::unique_lock lock(mutex_);
             busy_ = false;
-            if (queue_.empty()) idle_.notify_all();
-            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            idle_.notify_all();
+            wake_.wait(lock, [this] {
+                return stop_ || (!queue_.empty() && outbox_.size() < kMaxInFlight);
+            });
             if (stop_) return;
             path = queue_.front();
             queue_.erase(queue_.begin());
             settings = queuedSettings_;
-            generation = generation_;
             busy_ = true;
         }
-        auto prepared = std::make_shared<PreparedImage>(PrepareImage(path, settings));
-        QMetaObject::invokeMethod(
-            this,
-            [this, prepared, generation] { deliver(std::move(*prepared), generation); },
-            Qt::QueuedConnection);
+        PreparedImage img = PrepareImage(path, settings);
+        bool post = false;
+        {
+            std::lock_guard lock(mutex_);
+            // A picture the display no longer wants is freed here, not queued to the window.
+            if (!stop_ && wantedLocked(img.path, img.settings)) {
+                outbox_.push_back(std::move(img));
+                post = !collectPosted_;
+                collectPosted_ = true;
+            }
+        }
+        if (post)
+            QMetaObject::invokeMethod(this, [this] { collect(); }, Qt::QueuedConnection);
     }
 }

@@ -68,9 +68,17 @@ bool LoadByMethod(cJPG& jpg, int loadMethod, bool hasThumbnail, int areaWidth, i
 
 // Prepares the files next to the shown one on a worker thread. Results come back to the
 // thread that owns this object through its event queue; take() never waits.
+//
+// Memory stays flat however fast the wanted files change (a key held down): finished
+// pictures wait in a small outbox that each prepare() prunes of what is no longer wanted,
+// and the worker starts nothing new while the outbox is full, so at most kMaxInFlight
+// pictures besides the ready ones and the one being prepared exist at any time.
 class ImagePrefetcher : public QObject {
     Q_OBJECT
 public:
+    // The neighbours the display asks for (next and previous).
+    static constexpr size_t kMaxInFlight = 2;
+
     explicit ImagePrefetcher(QObject* parent = nullptr);
     ~ImagePrefetcher() override;
 
@@ -83,7 +91,8 @@ public:
     void clear();
 
     int readyCount() const { return int(ready_.size()); }
-    // Waits until the worker has nothing left to do (tests and benchmarks only).
+    // Waits until the worker has nothing left to do, or nothing it may do before this
+    // object's thread collects its results (tests and benchmarks only).
     void waitIdle();
 
 signals:
@@ -91,7 +100,8 @@ signals:
 
 private:
     void run();
-    void deliver(PreparedImage img, uint64_t generation);
+    void collect();
+    bool wantedLocked(const std::string& path, const PrepareSettings& settings) const;
 
     std::map<std::string, PreparedImage> ready_;   // owned by this object's thread
     std::vector<std::string> wanted_;
@@ -100,8 +110,10 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::vector<std::string> queue_;
+    std::vector<std::string> queuedWanted_;        // wanted_, for the worker
     PrepareSettings queuedSettings_;
-    uint64_t generation_ = 0;
+    std::vector<PreparedImage> outbox_;            // finished, not yet collected
+    bool collectPosted_ = false;
     bool busy_ = false;
     bool stop_ = false;
     std::thread worker_;

@@ -73,6 +73,14 @@ int runRename(const std::vector<std::string>& args)
     options.journalPath = defaultRenameJournalPath();
     if (const std::string why = checkFileMask(*mask); !why.empty()) return cli().usageError(why);
     JobHost& host = cli().host();
+    // Each line as its file is done (the journal is written as it goes too), nothing kept.
+    options.onOutcome = [](const RenameOutcome& o) {
+        using R = RenameOutcome::Result;
+        if (o.result == R::Renamed || o.result == R::Planned)
+            std::printf("%s -> %s\n", o.oldPath.c_str(), o.newPath.c_str());
+        else if (o.result == R::Failed)
+            cli().error(o.oldPath + ": " + o.reason);
+    };
 
     RenameSummary total;
     bool listingFailed = false;
@@ -80,9 +88,8 @@ int runRename(const std::vector<std::string>& args)
     std::vector<std::string> names;
     auto flush = [&] {
         if (names.empty()) return;
-        std::vector<std::string> list{addBackslash(folder)};
-        list.insert(list.end(), names.begin(), names.end());
-        add(total, RenameFiles(host, list, options));
+        names.insert(names.begin(), addBackslash(folder));
+        add(total, RenameFiles(host, names, options));
         names.clear();
     };
     for (const std::string& path : paths) {
@@ -113,18 +120,11 @@ int runRename(const std::vector<std::string>& args)
             continue;
         }
         folder = path;
-        names = inside;
+        names = std::move(inside);
         flush();
     }
     if (!total.stopped) flush();
 
-    for (const RenameOutcome& o : total.outcomes) {
-        using R = RenameOutcome::Result;
-        if (o.result == R::Renamed || o.result == R::Planned)
-            std::printf("%s -> %s\n", o.oldPath.c_str(), o.newPath.c_str());
-        else if (o.result == R::Failed)
-            cli().error(o.oldPath + ": " + o.reason);
-    }
     std::fflush(stdout);
     if (total.stopped) return 2;
     if (!dryRun && total.started) {

@@ -11,7 +11,7 @@
 
 #include <chrono>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <sys/stat.h>
 
 const char* const kRenameDirInstruction =
@@ -82,7 +82,8 @@ public:
                 host_.messageBox(m.title, m.text, MsgButtons::OK, MsgIcon::Critical);
             }
         }
-        summary_.outcomes.push_back(std::move(o));
+        if (options_.onOutcome) options_.onOutcome(o);
+        else summary_.outcomes.push_back(std::move(o));
     }
 
 private:
@@ -110,7 +111,7 @@ private:
     RenameSummary& summary_;
     std::optional<RenameJournalWriter> journal_;
     bool journalWarned_ = false;
-    std::set<std::string> taken_, freed_;
+    std::unordered_set<std::string> taken_, freed_;
 };
 
 bool maskUsable(JobHost& host, const RenameOptions& options)

@@ -1,6 +1,7 @@
 #pragma once
 #include "fileops/FileMask.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,13 @@ class JobHost;
 
 // The three rename jobs: the current image, chosen files of one folder, and every JPEG in
 // the sub-folders one level below a folder. Names come from a file mask (FileMask.h).
+
+struct RenameOutcome {
+    enum class Result { Renamed, Unattempted, Failed, Planned };
+    std::string oldPath, newPath;   // newPath "" when the mask gave no name
+    Result result = Result::Failed;
+    std::string reason;             // why it failed (a collision: "... exists")
+};
 
 struct RenameOptions {
     std::string mask;
@@ -21,13 +29,9 @@ struct RenameOptions {
     // Show the "Finished" summary box; the command line adds up several runs and prints one.
     bool showSummary = true;
     std::string journalPath;   // the undo journal; "" writes none
-};
-
-struct RenameOutcome {
-    enum class Result { Renamed, Unattempted, Failed, Planned };
-    std::string oldPath, newPath;   // newPath "" when the mask gave no name
-    Result result = Result::Failed;
-    std::string reason;             // why it failed (a collision: "... exists")
+    // When set, each file's outcome is handed here as soon as it is decided and not kept
+    // in the summary (a folder of 100,000 files is printed as it goes, in flat memory).
+    std::function<void(const RenameOutcome&)> onOutcome;
 };
 
 struct RenameSummary {

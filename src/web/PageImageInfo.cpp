@@ -103,7 +103,8 @@ std::string cThumbnailPageMaker::getImageInfoHTML(const std::string& fileName, b
 
     if (needsRecord(c)) {
         std::vector<UserMessage> messages;
-        const ImageInfo info = GGInfo(D + fileName, InfoOptionsFromPrefs(s.prefs, s.controls), *CurrentCameraDatabase(),
+        const ImageInfo info = GGInfo(D + fileName, InfoOptionsFromPrefs(s.prefs, s.controls),
+                                      s.cameras ? *s.cameras : *CurrentCameraDatabase(),
                                       &messages, EXIFDetail::Values);
         for (const UserMessage& m : messages) host.showMessage(m);
         if (c.chkImageSize == 1) {

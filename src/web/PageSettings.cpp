@@ -29,7 +29,7 @@ PageLook PageSettings::look() const
 PageSettings makePageSettings(const cPrefs& prefs, const ControlState& controls,
                               std::vector<std::string> fontNames, const VBDateTime& now)
 {
-    PageSettings s{prefs, controls, std::move(fontNames), now};
+    PageSettings s{prefs, controls, std::move(fontNames), now, CurrentCameraDatabase()};
     if (!s.controls.optionsDialog.loaded) loadOptionsDialog(s.controls.optionsDialog, prefs);
     if (s.fontNames.empty()) s.fontNames.push_back("Default");
     return s;

@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/Formats.h"
+#include "metadata/CameraDatabase.h"
 #include "settings/ControlState.h"
 #include "settings/cPrefs.h"
 #include "web/PageHtml.h"
@@ -15,6 +17,9 @@ struct PageSettings {
     ControlState controls;           // its optionsDialog is loaded from `prefs`
     std::vector<std::string> fontNames{"Default"};   // the options window's font list
     VBDateTime now;                  // the moment named in the table comment
+    // Read once for the whole page, not per picture (each look-up of the current database
+    // checks the settings folder); null means the current one.
+    std::shared_ptr<const CameraDatabase> cameras;
 
     const OptionsDialogState& options() const { return controls.optionsDialog; }
     PageLook look() const;

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -248,40 +249,48 @@ namespace {
 const char* const kExtracting = "Extracting thumbnail from: \r\n";
 const char* const kCreating = "Creating thumbnail for: \r\n";
 
+// Hands a finished thumbnail to the run's write group, which makes many of them durable with
+// one flush instead of two per file; `written` runs with 0 once it is in place, or with the
+// errno of the step that failed (the message is shown then).
+void addThumbnail(JobHost& host, WriteGroup& group, const std::string& target,
+                  const std::string& bytes, std::function<void()> written)
+{
+    AtomicFile f(target);
+    f.write(bytes);   // a failure is the group's to report, with its errno
+    group.add(std::move(f), {}, [&host, written = std::move(written)](const std::string&, int err) {
+        if (err == 0) written();
+        else host.showMessage(cJPG::SaveFailedMessage(err, std::strerror(err)), MsgIcon::Exclamation);
+    });
+}
+
 // The job thread's share for image D + F: what the user sees, in the order a run on one
-// thread shows it, and the thumbnail file. Returns whether a thumbnail was written.
-bool commitThumbnail(JobProgress& progress, const std::string& D, const std::string& F,
-                     const std::string& thumbDir, const ThumbnailOptions& options,
-                     PreparedThumbnail& t, ThumbnailCounts& counts)
+// thread shows it, and the thumbnail file. `made` runs once the thumbnail is on disk.
+void commitThumbnail(JobProgress& progress, WriteGroup& group, const std::string& D,
+                     const std::string& F, const std::string& thumbDir,
+                     const ThumbnailOptions& options, PreparedThumbnail& t,
+                     ThumbnailCounts& counts, const std::function<void()>& made)
 {
     JobHost& host = progress.host();
     const std::string target = targetOf(thumbDir, F);
     if (options.method != ThumbMethod::Create) {
         progress.status(kExtracting + D + F);
         if (t.kind == PreparedThumbnail::Kind::Extracted) {
-            if (writeThumbnail(target, t.bytes) == 0) {
+            addThumbnail(host, group, target, t.bytes, [&counts, made] {
                 ++counts.extracted;
-                return true;
-            }
+                made();
+            });
+            return;
         }
         show(host, t.extractMessages);
-        if (options.method == ThumbMethod::Extract) return false;
+        if (options.method == ThumbMethod::Extract) return;
     }
     progress.status(kCreating + D + F);
-    if (!t.createAttempted) {
-        // The preview was there but could not be written: create as a run on one thread would.
-        if (createThumbnail(host, D, F, thumbDir, options)) {
-            ++counts.created;
-            return true;
-        }
-        return false;
-    }
     show(host, t.createMessages);
-    if (t.kind == PreparedThumbnail::Kind::Created && writeCreated(host, target, t.bytes)) {
-        ++counts.created;
-        return true;
-    }
-    return false;
+    if (t.kind == PreparedThumbnail::Kind::Created)
+        addThumbnail(host, group, target, t.bytes, [&counts, made] {
+            ++counts.created;
+            made();
+        });
 }
 
 } // namespace
@@ -326,6 +335,9 @@ bool ThumbnailExtractLoop(JobHost& host, const std::vector<std::string>& selecte
     JobProgress progress(host, style, "");
     // Two pictures per worker at most: the one it decodes and one waiting to be taken.
     const int jobs = std::max(1, options.jobs);
+    // Declared before the workers, so a stopped run still waits for them first and then
+    // puts what was finished in place.
+    WriteGroup group;
     OrderedWorkers<PreparedThumbnail> workers(
         n, jobs, 2 * static_cast<size_t>(jobs), [&](size_t k) {
             return skipped(k + 1) ? PreparedThumbnail{} : prepareThumbnail(D + selectedFiles[k + 1], options);
@@ -344,8 +356,10 @@ bool ThumbnailExtractLoop(JobHost& host, const std::vector<std::string>& selecte
         }
         PreparedThumbnail t = workers.take(i - 1);
         if (skipped(i)) continue;
-        thumbExists[i] = commitThumbnail(progress, D, selectedFiles[i], thumbDir, options, t, counts);
+        commitThumbnail(progress, group, D, selectedFiles[i], thumbDir, options, t, counts,
+                        [&thumbExists, i] { thumbExists[i] = true; });
     }
+    group.flush();
     counts.processed = static_cast<int32_t>(n);
     return true;
 }

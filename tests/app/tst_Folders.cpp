@@ -206,11 +206,17 @@ private slots:
         props->findChild<QPushButton*>("cmdShowOnMap")->click();
         QCOMPARE(fromProps, url);
 
-        // A picture without a position: no such line, and both items greyed.
-        win.w.openChosenFile(without);
-        QVERIFY(!map->isEnabled());
-        QVERIFY(!props->pictureFacts().contains("GPS"));
-        QVERIFY(!props->findChild<QPushButton*>("cmdShowOnMap")->isEnabled());
+        // A picture without a position, or a file that cannot be shown after one with a
+        // position: no such line, and both items greyed.
+        const QString empty = dir.filePath("empty.jpg");
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        for (const QString& next : {without, withGps, empty}) {
+            win.w.openChosenFile(next);
+            if (next == withGps) continue;
+            QVERIFY2(!map->isEnabled(), qPrintable(next));
+            QVERIFY2(!props->pictureFacts().contains("GPS"), qPrintable(next));
+            QVERIFY2(!props->findChild<QPushButton*>("cmdShowOnMap")->isEnabled(), qPrintable(next));
+        }
     }
 };
 

@@ -296,6 +296,37 @@ private slots:
         QCOMPARE(win.display->CurrentImageName(), good);
     }
 
+    // A key held down: the wanted files change faster than the window thread collects the
+    // results. Pictures finished for files no longer wanted are freed at once, so only a few
+    // exist however many steps came. Each holds a copy of the settings, so the camera
+    // database's use count is the number of prepared pictures alive (plus ours and the
+    // prefetcher's own copy of the settings).
+    void preparedPicturesStayFewWhenStepsOutrunTheWindow()
+    {
+        QTemporaryDir dir;
+        std::vector<std::string> files;
+        for (int i = 0; i < 16; ++i) {
+            const QString f = dir.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0')));
+            writeBytes(f, JpegBuilder().soi().jfif().image(64, 48).str());
+            files.push_back(f.toStdString());
+        }
+        PrepareSettings settings;
+        settings.loadMethod = 2;
+        settings.cameras = std::make_shared<const CameraDatabase>();
+        ImagePrefetcher prefetcher;
+        for (size_t i = 0; i + 1 < files.size(); ++i) {
+            prefetcher.prepare({files[i + 1], files[i]}, settings);
+            prefetcher.waitIdle();   // the window is busy showing: nothing is collected
+        }
+        const long alive = settings.cameras.use_count() - 2;
+        QVERIFY2(alive <= long(ImagePrefetcher::kMaxInFlight), qPrintable(QString::number(alive)));
+        QCoreApplication::processEvents();
+        prefetcher.waitIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(prefetcher.readyCount(), 2);
+        QVERIFY(prefetcher.take(files.back(), settings));
+    }
+
     // A prepared neighbour whose file changed meanwhile is read again.
     void changedFileIsReadAgain()
     {

@@ -159,6 +159,25 @@ TEST_F(RenameJob, DryRunPlansWithoutTouchingAnything)
     EXPECT_FALSE(fs::exists(options.journalPath));
 }
 
+// Streamed: each outcome is handed on while the run goes (a renamed file is already renamed
+// and journalled when its line comes), and the summary keeps the counts only.
+TEST_F(RenameJob, OutcomesStreamAsEachFileIsDone)
+{
+    for (const char* n : {"a.jpg", "Image002.jpg", "c.jpg", "Image003.jpg"}) make(n);
+    std::vector<std::string> lines;
+    options.onOutcome = [&](const RenameOutcome& o) {
+        const bool onDisk = fs::exists(o.newPath) && !fs::exists(o.oldPath);
+        lines.push_back(fs::path(o.oldPath).filename().string() + (onDisk ? " done" : " not") +
+                        (o.reason.empty() ? "" : " exists"));
+    };
+    const RenameSummary s = RenameFiles(host, {pics(), "a.jpg", "Image002.jpg", "c.jpg"}, options);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a.jpg done", "Image002.jpg not", "c.jpg not exists"}));
+    EXPECT_TRUE(s.outcomes.empty());
+    EXPECT_EQ(s.files, 3);
+    EXPECT_EQ(s.succeeded, 1);
+    EXPECT_EQ(s.unattempted, 1);
+}
+
 TEST_F(RenameJob, CurrentImageAsksAndRefusesWithoutImage)
 {
     make("DSC1.jpg");
