@@ -12,6 +12,10 @@
 #include "common/FileLists.h"
 #include "common/FolderBrowser.h"
 #include "common/Formats.h"
+#include "common/SortSearch.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,44 @@ void BM_ReadDirectoryImages(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReadDirectoryImages)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Sorting a listing of n camera names: comparing with the case folded in every comparison
+// against folding each name once (the listing's way); the order is the same.
+std::vector<std::string> cameraNames(int n)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, i % 3 ? "IMG_%06d.JPG" : "dsc%06d.jpg", (i * 7919) % n);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+void BM_SortListing_FoldInEveryComparison(benchmark::State& state)
+{
+    const std::vector<std::string> names = cameraNames(int(state.range(0)));
+    for (auto _ : state) {
+        std::vector<std::string> v = names;
+        std::sort(v.begin(), v.end(),
+                  [](const std::string& a, const std::string& b) { return listingLess(a, b); });
+        benchmark::DoNotOptimize(v.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortListing_FoldInEveryComparison)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SortListing_FoldOnce(benchmark::State& state)
+{
+    const std::vector<std::string> names = cameraNames(int(state.range(0)));
+    for (auto _ : state) {
+        std::vector<std::string> v = names;
+        sortListing(v);
+        benchmark::DoNotOptimize(v.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortListing_FoldOnce)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FormatNumber(benchmark::State& state)
 {

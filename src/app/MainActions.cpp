@@ -120,6 +120,31 @@ const std::vector<MainActions::Entry>& MainActions::table()
         {K::Item, "mnuTrim", "Trim Edges", "Shift+F11"},
         {K::Item, "mnuGrayscale", "Convert to Grayscale", "Shift+F12"},
 
+        // Rating the picture on screen; MainCulling names each item's key, which works while
+        // "Culling Keys" is on.
+        {K::Menu, "mnuCull", "C&ull", ""},
+        {K::Check, "mnuCullKeys", "Culling &Keys (0-5, P, X, U)", "C"},
+        {K::Separator, "", "", ""},
+        {K::Item, "mnuCullStars0", "No Stars", ""},
+        {K::Item, "mnuCullStars1", "1 Star", ""},
+        {K::Item, "mnuCullStars2", "2 Stars", ""},
+        {K::Item, "mnuCullStars3", "3 Stars", ""},
+        {K::Item, "mnuCullStars4", "4 Stars", ""},
+        {K::Item, "mnuCullStars5", "5 Stars", ""},
+        {K::Item, "mnuCullPick", "&Pick", ""},
+        {K::Item, "mnuCullReject", "Re&ject", ""},
+        {K::Item, "mnuCullClear", "&Clear Pick or Reject", ""},
+        {K::Separator, "", "", ""},
+        // Which pictures browsing shows; one of them is checked.
+        {K::Check, "mnuCullShowAll", "Show &All", ""},
+        {K::Check, "mnuCullShowPicks", "Show Only P&icks", ""},
+        {K::Check, "mnuCullShowRated", "Show &Rated at Least...", ""},
+        {K::Check, "mnuCullShowNotRejected", "Show &Not Rejected", ""},
+        {K::Separator, "", "", ""},
+        {K::Item, "mnuCullMoveRejects", "&Move Rejects to a Folder...", ""},
+        {K::Item, "mnuCullCopyPicks", "C&opy Picks to...", ""},
+        {K::Item, "mnuCullMarkRated", "Mar&k Rated at Least...", ""},
+
         // Hidden for good, and nothing makes it visible: the menu, its Tools window and its
         // items exist, but no menu, key or option leads to them.
         {K::Menu, "mnuTools", "Too&ls", ""},

@@ -10,6 +10,7 @@
 #include "app/frmProcess.h"
 #include "app/GuiJobHost.h"
 #include "app/MainControls.h"
+#include "app/MainCulling.h"
 #include "app/MainBatchMenu.h"
 #include "app/MainEditMenu.h"
 #include "app/MainFtpUpload.h"
@@ -83,6 +84,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     bindHandlers();
     installDisplay();
     installViewCommands();
+    bindCulling(*this);   // after the display, whose pictures it rates
     installRecentFolders();
     editMenu_ = new MainEditMenu(*this);
     subRefreshCaption();

@@ -6,6 +6,7 @@
 #include "metadata/GpsPosition.h"
 #include "metadata/InfoPanelText.h"
 #include "common/OrderedParallel.h"
+#include "fileops/Culling.h"
 #include "settings/OptionsFromSettings.h"
 
 #include <algorithm>
@@ -148,8 +149,25 @@ const Field kFields[] = {
 
 constexpr size_t kFieldCount = std::size(kFields);
 
+// Read from the photo's XMP packet rather than the record, and printed only when named,
+// after the record's fields: rating (0..5, -1 for a reject) and pick (pick, reject, none).
+struct CullFields {
+    bool rating = false;
+    bool pick = false;
+    bool any() const { return rating || pick; }
+};
+
+void appendCullFields(std::string& out, const CullFields& fields, const CullMark& mark)
+{
+    if (fields.rating)
+        out += "rating=" + std::to_string(mark.flag == CullFlag::Reject ? -1 : mark.stars) + "\n";
+    if (fields.pick)
+        out += std::string("pick=") +
+               (mark.flag == CullFlag::Pick ? "pick" : mark.flag == CullFlag::Reject ? "reject" : "none") + "\n";
+}
+
 // --fields a,b,c: which fields to print (all of them without the option).
-bool chooseFields(const std::string& list, std::vector<bool>& chosen, std::string& error)
+bool chooseFields(const std::string& list, std::vector<bool>& chosen, CullFields& cull, std::string& error)
 {
     chosen.assign(kFieldCount, false);
     size_t named = 0;
@@ -158,6 +176,11 @@ bool chooseFields(const std::string& list, std::vector<bool>& chosen, std::strin
         const std::string name = list.substr(at, comma - at);
         at = comma + 1;
         if (name.empty()) continue;
+        if (name == "rating" || name == "pick") {
+            (name == "rating" ? cull.rating : cull.pick) = true;
+            ++named;
+            continue;
+        }
         auto it = std::find_if(std::begin(kFields), std::end(kFields),
                                [&](const Field& f) { return name == f.name; });
         if (it == std::end(kFields)) {
@@ -193,7 +216,8 @@ int runInfo(const std::vector<std::string>& args)
     if (!a.files(files, a.flag("--recursive"))) return a.usageError();
     std::vector<bool> chosen(kFieldCount, true);
     std::string fieldError;
-    if (fieldList && !chooseFields(*fieldList, chosen, fieldError)) return cli().usageError(fieldError);
+    CullFields cull;
+    if (fieldList && !chooseFields(*fieldList, chosen, cull, fieldError)) return cli().usageError(fieldError);
     // The dump and the entry table are most of the work; a script asking for other fields
     // does not pay for them.
     const EXIFDetail detail = !fieldList || isChosen(chosen, "exifText") || isChosen(chosen, "exifTable")
@@ -222,6 +246,11 @@ int runInfo(const std::vector<std::string>& args)
             out += '=';
             kFields[k].write(out, info);
             out += '\n';
+        }
+        if (cull.any()) {
+            const CullRead mark = readCullMark(path);
+            if (!mark.ok()) r.messages.push_back({"Rating", mark.error});
+            appendCullFields(out, cull, mark.mark);
         }
         if (fieldList) return r;
         const InfoPanelTexts panel = ShowInfoPanelText(info, options);
@@ -257,7 +286,9 @@ CliRegistrar reg{{"info", "info FILE...            print the information record 
                   "threads and printed in argument order.\n"
                   "  --fields A,B,...  only these fields (record order), without the window texts;\n"
                   "                    e.g. make,model,captureDate,captureTime,shutter,aperture,\n"
-                  "                    focalLength,iso,flash,imageWidth,imageHeight\n"
+                  "                    focalLength,iso,flash,imageWidth,imageHeight; rating (0 to 5,\n"
+                  "                    -1 for a reject) and pick (pick, reject or none) come from\n"
+                  "                    the XMP packet\n"
                   "  --recursive       a folder argument includes its sub-folders\n"
                   "example:\n"
                   "  glimmet-cli info --fields make,model,captureDate,shutter,aperture \\\n"

@@ -47,7 +47,14 @@ bool FolderBrowser::reread(UserMessage* message)
     }
     listed_ = folder_;
     hasList_ = true;
+    if (keep_) std::erase_if(names_, [this](const std::string& name) { return !keep_(inListedFolder(name)); });
     return true;
+}
+
+void FolderBrowser::setKeep(Keep keep)
+{
+    keep_ = std::move(keep);
+    forgetList();
 }
 
 void FolderBrowser::forgetList()
@@ -57,9 +64,11 @@ void FolderBrowser::forgetList()
     hasList_ = false;
 }
 
-std::string FolderBrowser::path(size_t index) const
+std::string FolderBrowser::path(size_t index) const { return inListedFolder(names_.at(index)); }
+
+std::string FolderBrowser::inListedFolder(const std::string& name) const
 {
-    return (listed_ == "/" ? listed_ : listed_ + "/") + names_.at(index);
+    return (listed_ == "/" ? listed_ : listed_ + "/") + name;
 }
 
 std::optional<size_t> FolderBrowser::indexOf(const std::string& p) const

@@ -2,6 +2,7 @@
 #include "common/UserMessage.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     bool reread(UserMessage* message = nullptr);
     // Drops the list (not the folder): the next ensureList reads it again.
     void forgetList();
+    // Which files the walk keeps (a cull's "only picks"); applied whenever the list is read,
+    // so the list is dropped here. An empty one keeps every JPEG.
+    using Keep = std::function<bool(const std::string& path)>;
+    void setKeep(Keep keep);
+    bool filtered() const { return static_cast<bool>(keep_); }
     // The folder changed on disk: the list stays usable (for the neighbours) until the next
     // ensureList reads it again, once however many changes came meanwhile.
     void markChanged() { changed_ = true; }
@@ -70,6 +76,8 @@ public:
     std::vector<std::string> neighboursOf(const std::string& path) const;
 
 private:
+    std::string inListedFolder(const std::string& name) const;
+
     std::string folder_;
     std::string listed_;   // the folder names_ was read for; "" when there is no list
     bool hasList_ = false;
@@ -77,4 +85,5 @@ private:
     size_t reads_ = 0;
     std::vector<std::string> names_;
     std::string current_;
+    Keep keep_;
 };

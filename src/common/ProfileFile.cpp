@@ -53,7 +53,9 @@ void ProfileFile::load(std::string_view data) {
         size_t lf = data.find('\n', start);
         size_t end = lf == std::string_view::npos ? data.size() : lf;
         std::string raw(data.substr(start, end - start));
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Only the file's own line end is taken off: a CR before the LF of a file of LF lines
+        // stays in the line (reading trims it from names and values), so it is written back.
+        if (eol_ == "\r\n" && !raw.empty() && raw.back() == '\r') raw.pop_back();
         lines_.push_back(parse(std::move(raw)));
         start = end + 1;
     }

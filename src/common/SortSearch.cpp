@@ -1,6 +1,7 @@
 #include "common/SortSearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 int compareText(std::string_view a, std::string_view b)
@@ -29,24 +30,25 @@ bool listingLess(std::string_view a, std::string_view b)
 void sortListing(std::vector<std::string>& names)
 {
     // Comparing folded keys byte by byte (unsigned, shorter first on a common prefix) is
-    // exactly compareText; the exact name breaks ties as listingLess does.
-    struct Keyed {
-        std::string key, name;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(names.size());
-    for (std::string& n : names) {
-        std::string key = n;
+    // exactly compareText; the exact name breaks ties as listingLess does. Indices are
+    // sorted, so a swap moves four bytes rather than two strings.
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const std::string& n : names) {
+        std::string& key = keys.emplace_back(n);
         for (char& c : key)
             if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        keyed.push_back({std::move(key), std::move(n)});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        const int c = a.key.compare(b.key);
-        return c != 0 ? c < 0 : a.name < b.name;
+    std::vector<uint32_t> order(names.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : names[a] < names[b];
     });
-    for (size_t i = 0; i < names.size(); ++i)
-        names[i] = std::move(keyed[i].name);
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (uint32_t i : order) sorted.push_back(std::move(names[i]));
+    names = std::move(sorted);
 }
 
 void swapValues(std::string& a, std::string& b)

@@ -293,7 +293,8 @@ TransferReport transferImages(JobHost& host, const std::string& source,
             r.ended = true;
             return r;
         }
-        for (std::string& n : names) files.push_back({folder, std::move(n)});
+        for (std::string& n : names)
+            if (!options.include || options.include(folder, n)) files.push_back({folder, std::move(n)});
     }
     r.files = static_cast<int>(files.size());
     if (files.empty()) {

@@ -2,6 +2,7 @@
 #include "common/Formats.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct TransferOptions {
     // skipped, so the same card inserted twice copies only its new pictures.
     bool skipAlreadyTransferred = false;
     WriteFaults* faults = nullptr;   // tests: make the copies fail
+    // Only the files this keeps (a source folder ending in "/", a name) are transferred, as
+    // when the picks of a cull are copied; none: every file of the types.
+    std::function<bool(const std::string& folder, const std::string& name)> include;
 };
 
 struct TransferReport {

@@ -76,6 +76,12 @@ const QList<MenuText>& expectedMenus()
          {"Rotate +90|Shift+F3", "Rotate +180|Shift+F4", "Rotate -90|Shift+F5",
           "Flip Horizontal|Shift+F6", "Flip Vertical|Shift+F7", "Transpose|Shift+F8",
           "Transverse|Shift+F9", "Trim Edges|Shift+F11", "Convert to Grayscale|Shift+F12"}},
+        {"C&ull",
+         {"Culling &Keys (0-5, P, X, U)|C", "-", "No Stars\t0|", "1 Star\t1|", "2 Stars\t2|",
+          "3 Stars\t3|", "4 Stars\t4|", "5 Stars\t5|", "&Pick\tP|", "Re&ject\tX|",
+          "&Clear Pick or Reject\tU|", "-", "Show &All|", "Show Only P&icks|",
+          "Show &Rated at Least...|", "Show &Not Rejected|", "-", "&Move Rejects to a Folder...|",
+          "C&opy Picks to...|", "Mar&k Rated at Least...|"}},
         {"Too&ls", {"Add/Remove Tools...|", "-"}},
         {"&Options",
          {"&Keep file time/date when transforming or adding comments|",
@@ -122,6 +128,10 @@ const QSet<QString> kWorkingItems = {
     "mnuJPGQuality", "mnuResample", "mnuBrightness", "mnuFilter",
     "mnuSaveImageData", "mnuMergeImageData", "mnuBatchRemoveBadPixels", "mnuProcessBatchScriptFile",
     "mnuRenameCurrent", "mnuRenameFiles", "mnuRenameBatch", "mnuUndoRename",
+    "mnuCullKeys", "mnuCullStars0", "mnuCullStars1", "mnuCullStars2", "mnuCullStars3",
+    "mnuCullStars4", "mnuCullStars5", "mnuCullPick", "mnuCullReject", "mnuCullClear",
+    "mnuCullShowAll", "mnuCullShowPicks", "mnuCullShowRated", "mnuCullShowNotRejected",
+    "mnuCullMoveRejects", "mnuCullCopyPicks", "mnuCullMarkRated",
 };
 const QSet<QString> kWorkingButtons = {
     "cmdMark", "cmdProcessMarkedImages", "cmdImageListBrowser",

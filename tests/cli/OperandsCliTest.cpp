@@ -59,6 +59,8 @@ TEST_F(OperandsCliTest, DoubleDashEndsTheOptionsOfEveryCommand) {
         {"badpixels --out out -- -map.txt -p.jpg", 0, "out/-p.jpg"},
         {"batch --out out2 --mask %O.jpg --script -script.txt -- -p.jpg", 0, "out2/-p.jpg"},
         {"transfer --dry-run -- -d -out", 0, "-q.jpg"},
+        {"rate --stars 2 -- -p.jpg", 0, ""},
+        {"select --min-stars 2 -- -p.jpg", 0, "-p.jpg"},
         {"comment --add hello -- -p.jpg", 0, ""},
         {"touch -- -p.jpg", 0, ""},
         {"transform --trim-edges -rotate 90 -- -p.jpg", 0, "-p.jpg"},

@@ -12,6 +12,8 @@ namespace {
 
 using Input = std::span<const uint8_t>;
 
+Bytes asBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
 Bytes withExif(const ExifBuilder& exif) { return JpegBuilder().soi().exif(exif).eoi().bytes(); }
 
 // A Canon maker note holding one entry whose eight-byte values are all FF.
@@ -64,6 +66,13 @@ const std::vector<Row>& rows()
          canonNoteOfDoubles(4, 20), {}},
         {"the same file through the whole information record", fuzzreaders::imageInformation,
          canonNoteOfDoubles(1, 33), {}},
+        {"settings round trip: in a file of LF lines a line ending in CR CR LF lost a CR at "
+         "every save, so a save of the settings read back did not read the same",
+         fuzzreaders::profile, asBytes("[Options]\nLogCode=0\n[x\r\r\nKey=1\r\n"),
+         [](Input in) {
+             const std::string text(in.begin(), in.end());
+             EXPECT_EQ(ProfileFile::FromText(text).text(), text);
+         }},
         {"tables only (start, quantisation table, end): the codec read a 0 x 0 picture",
          fuzzreaders::codec, JpegBuilder().soi().dqt().eoi().bytes(),
          [](Input in) {
