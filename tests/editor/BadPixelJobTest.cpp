@@ -60,7 +60,7 @@ TEST(BadPixelJob, FullDiskLeavesNoCopyWithoutItsDataAndNamesTheCopy) {
             said += m.text + "\n";
         for (const auto& list : host.problemLists)
             said += problemListText(list);
-        EXPECT_NE(said.find(photo + ": Error: " + out.file("a.jpg")), std::string::npos) << said;
+        EXPECT_NE(said.find(photo + ": " + out.file("a.jpg") + ": "), std::string::npos) << said;
         EXPECT_TRUE(readFile(photo) == before);
     }
 }
