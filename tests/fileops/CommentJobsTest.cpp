@@ -66,16 +66,6 @@ std::vector<std::pair<int, std::string>> otherSegments(const std::string& file, 
     return out;
 }
 
-std::string run(const std::string& cmd)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p.get())) > 0;) out.append(buf, n);
-    return out;
-}
-
 } // namespace
 
 TEST(CommentSplice, InsertsReplacesAndRemovesOnlyTheFirstComment)
@@ -333,9 +323,9 @@ TEST(CommentJobs, EverySampleKeepsItsOtherSegmentsAndExiftoolReadsTheComment)
 
     // exiftool finds what was written among the file's comments (it also names comments
     // kept in other segments), all files in one run.
-    if (run("command -v exiftool").empty()) GTEST_SKIP() << "exiftool is not installed";
+    if (testsupport::commandOutput("command -v exiftool").empty()) GTEST_SKIP() << "exiftool is not installed";
     std::map<std::string, std::vector<std::string>> found;
-    std::istringstream out(run("exiftool -a -s -Comment '" + added.path() + "' 2>/dev/null"));
+    std::istringstream out(testsupport::commandOutput("exiftool -a -s -Comment '" + added.path() + "' 2>/dev/null"));
     std::string current;
     for (std::string line; std::getline(out, line);) {
         if (line.rfind("======== ", 0) == 0) current = line.substr(line.rfind('/') + 1);

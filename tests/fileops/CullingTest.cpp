@@ -25,16 +25,6 @@ using testsupport::writeFile;
 
 namespace {
 
-std::string run(const std::string& cmd)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p.get())) > 0;) out.append(buf, n);
-    return out;
-}
-
 std::string xmpSegment(std::string_view packet)
 {
     return std::string(kXmpSignature) + std::string(packet);
@@ -266,13 +256,13 @@ TEST(CullSamples, PeersReadTheRatingAndEveryOtherByteStays)
     }
     ASSERT_GT(rated.size(), samples.size() / 2);
 
-    if (run("command -v exiftool").empty() || run("command -v exiv2").empty())
+    if (testsupport::commandOutput("command -v exiftool").empty() || testsupport::commandOutput("command -v exiv2").empty())
         GTEST_SKIP() << "exiftool or exiv2 is not installed";
     // NAME -> every XMP property exiftool reads but those a rating changes (and the name of
     // the toolkit that wrote the packet), one exiftool run per folder.
     auto otherXmp = [](const TempDir& dir) {
         std::map<std::string, std::string> props;
-        std::istringstream out(run("exiftool -q -q -m -XMP:all -G1 -s '" + dir.path() + "' 2>/dev/null"));
+        std::istringstream out(testsupport::commandOutput("exiftool -q -q -m -XMP:all -G1 -s '" + dir.path() + "' 2>/dev/null"));
         std::string current;
         const std::regex changed(R"(^\[XMP-(xmp|digiKam|x)\]\s+(Rating|PickLabel|XMPToolkit)\s)");
         for (std::string line; std::getline(out, line);) {
@@ -285,11 +275,11 @@ TEST(CullSamples, PeersReadTheRatingAndEveryOtherByteStays)
 
     std::map<std::string, std::string> exiftoolRating, exiv2Rating;
     {
-        std::istringstream out(run("exiftool -q -q -m -p '$FileName $XMP:Rating' '" + after.path() + "' 2>/dev/null"));
+        std::istringstream out(testsupport::commandOutput("exiftool -q -q -m -p '$FileName $XMP:Rating' '" + after.path() + "' 2>/dev/null"));
         for (std::string name, value; out >> name >> value;) exiftoolRating[name] = value;
     }
     {
-        std::istringstream out(run("cd '" + after.path() + "' && exiv2 -q -px *.jpg *.JPG 2>/dev/null"));
+        std::istringstream out(testsupport::commandOutput("cd '" + after.path() + "' && exiv2 -q -px *.jpg *.JPG 2>/dev/null"));
         const std::regex row(R"(^(\S+)\s+Xmp\.xmp\.Rating\s+\S+\s+\d+\s+(-?\d+))");
         std::smatch m;
         for (std::string line; std::getline(out, line);)

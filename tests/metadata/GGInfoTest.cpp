@@ -146,17 +146,6 @@ TEST(GGInfo, BrokenFilesComeBackWithTheirMessage)
 
 // ---- real camera files against exiftool ----------------------------------------------------
 
-std::string run(const std::string& cmd)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p.get())) > 0) out.append(buf, n);
-    return out;
-}
-
 std::string trimmed(const std::string& s)
 {
     size_t b = s.find_first_not_of(" \t");
@@ -178,7 +167,7 @@ const char* const kNoSubIFD[] = {"30-type_error.jpg"};
 
 TEST(GGInfo, SamplesAgreeWithExiftool)
 {
-    if (run("command -v exiftool").empty()) GTEST_SKIP() << "exiftool is not installed";
+    if (testsupport::commandOutput("command -v exiftool").empty()) GTEST_SKIP() << "exiftool is not installed";
     if (testsupport::sampleJpegs().empty()) GTEST_SKIP() << "no sample files";
     enum { Name, Original, Digitized, Exposure, FNumber, ISO, Focal, Flash, Make, Model, Width,
            Height, TvApex, A12Date, A12Exposure, A12FNumber, A12Flash, Columns };
@@ -191,7 +180,7 @@ TEST(GGInfo, SamplesAgreeWithExiftool)
     for (const char* t : tags) cmd += std::string(" -") + t;
     cmd += " -ext jpg '" + testsupport::samplesDir() + "'";
     std::map<std::string, std::vector<std::string>> expected;
-    std::istringstream out(run(cmd));
+    std::istringstream out(testsupport::commandOutput(cmd));
     for (std::string line; std::getline(out, line);) {
         std::vector<std::string> cols;
         std::istringstream l(line);

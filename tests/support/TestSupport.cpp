@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <cstdio>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,16 @@ std::string copySample(const TempDir& dir, const std::string& name, const std::s
 }
 
 bool cliBuilt() { return ::access((std::string(GLIMMET_BIN_DIR) + "/glimmet-cli").c_str(), X_OK) == 0; }
+
+std::string commandOutput(const std::string& cmd)
+{
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
+    if (!p) return out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p.get())) > 0;) out.append(buf, n);
+    return out;
+}
 
 CliRun runCli(const std::string& args, const std::string& workDir, const std::string& env)
 {

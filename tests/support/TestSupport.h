@@ -21,6 +21,8 @@ struct CliRun {
 };
 bool cliBuilt();
 CliRun runCli(const std::string& args, const std::string& workDir = {}, const std::string& env = {});
+// What a shell command prints on its standard output ("" when it cannot be started).
+std::string commandOutput(const std::string& cmd);
 
 // A fresh folder under the test's temporary GLIMMET_HOME, removed with everything in it.
 class TempDir {
