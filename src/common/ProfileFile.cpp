@@ -142,6 +142,13 @@ void ProfileFile::set(const std::string& section, const std::string& key,
     std::string clean = value.substr(0, value.find('\0'));
     for (char& c : clean)
         if (c == '\r' || c == '\n') c = ' ';
+    // Reading takes off blanks around a value and one pair of quotes around it. Numbers are
+    // written with a leading blank that reading drops on purpose; a value that ends in a blank
+    // or stands in quotes is saved inside quotes so that it reads back as it was given.
+    const bool quoted = clean.size() >= 2 && (clean.front() == '"' || clean.front() == '\'') &&
+                        clean.back() == clean.front();
+    if (!clean.empty() && (clean.back() == ' ' || clean.back() == '\t' || quoted))
+        clean = '"' + clean + '"';
 
     size_t i = findKey(section, key);
     if (i != std::string::npos) {

@@ -73,6 +73,16 @@ const std::vector<Row>& rows()
              const std::string text(in.begin(), in.end());
              EXPECT_EQ(ProfileFile::FromText(text).text(), text);
          }},
+        {"settings round trip: a value with a blank at its end (or in quotes) was saved bare "
+         "and read back without the blank (or the quotes)",
+         fuzzreaders::profile, asBytes("[FTP]\nServer=\"x \"\n"),
+         [](Input) {
+             for (const std::string value : {"x ", "x\t", "\"x\"", "'x'", "x", "\"", "a \"b\""}) {
+                 ProfileFile f = ProfileFile::FromText("[FTP]\nServer=old\n");
+                 f.set("FTP", "Server", value);
+                 EXPECT_EQ(ProfileFile::FromText(f.text()).get("FTP", "Server"), value) << value;
+             }
+         }},
         {"tables only (start, quantisation table, end): the codec read a 0 x 0 picture",
          fuzzreaders::codec, JpegBuilder().soi().dqt().eoi().bytes(),
          [](Input in) {
